@@ -1,0 +1,83 @@
+// The storm loop: a header card, as many daily cards as it counts, a trailer card,
+// then the storm's rows; the end of the file at a header card is the only normal end.
+#include "best/best.h"
+
+#include "io/io.h"
+#include "io/transfer.h"
+
+constinit const format_text<37> header_card_format{"(6x,i2,x,i2,x,i4,3x,i2,x,i2,11x,a10)"};
+constinit const format_text<39> daily_card_format{"(6x,i2,x,i2,4(a1,f3.1,f4.1,x,i3,x,i4))"};
+constinit const format_text<8> trailer_card_format{"(6x,a2)"};
+
+namespace {
+
+constexpr int TRACK_UNIT = 3;
+
+template <std::size_t N>
+void begin_read(int line_number, const format_text<N> &format) {
+  statement_at(line_number);
+  ioparm.unit = TRACK_UNIT;
+  ioparm.format = format.data();
+  ioparm.format_len = format.size();
+}
+
+void read_header_card(StormHeader &h) {
+  begin_read(20, header_card_format);
+  ioparm.end = 1;
+  st_read();
+  transfer_integer(&h.month, 4);
+  transfer_integer(&h.day, 4);
+  transfer_integer(&h.year, 4);
+  transfer_integer(&h.day_count, 4);
+  transfer_integer(&h.storm_number, 4);
+  transfer_character(h.name, sizeof h.name);
+  st_read_done();
+}
+
+// Daily card k fills entries 4k-3 to 4k; slot s is at hour (s-1) * 600.
+void read_daily_card(const StormHeader &h, ObservationTable &table, int k) {
+  static std::int32_t month;
+  static std::int32_t day;
+  begin_read(26, daily_card_format);
+  st_read();
+  transfer_integer(&month, 4);
+  transfer_integer(&day, 4);
+  for (int s = 1; s <= 4; ++s) {
+    Observation &o = table(4 * k - 4 + s);
+    transfer_character(&o.stage_flag, 1);
+    transfer_real(&o.latitude, 4);
+    transfer_real(&o.longitude, 4);
+    transfer_integer(&o.wind, 4);
+    transfer_integer(&o.pressure, 4);
+  }
+  st_read_done();
+  for (int s = 1; s <= 4; ++s) {
+    const int j = 4 * k - 4 + s;
+    Observation &o = table(j);
+    o.year = h.year;
+    o.month = month;
+    o.day = day;
+    o.hour = ((j + 3) % 4) * 600;
+  }
+}
+
+void read_trailer_card() {
+  static char trailer[2];
+  begin_read(36, trailer_card_format);
+  st_read();
+  transfer_character(trailer, sizeof trailer);
+  st_read_done();
+}
+
+}  // namespace
+
+void read_storms(StormHeader &header, ObservationTable &table) {
+  for (;;) {
+    read_header_card(header);
+    if (ioparm.library_return == LIBRARY_END) return;
+    const int day_count = header.day_count;
+    for (int k = 1; k <= day_count; ++k) read_daily_card(header, table, k);
+    read_trailer_card();
+    write_storm(header, table, day_count > 0 ? 4 * day_count : 0);
+  }
+}

@@ -1,0 +1,575 @@
+// Edit formats: a format text is parsed afresh for every statement into nodes taken
+// from a fixed store, then walked node by node as the statement's items arrive.
+#include "io/format.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "io/read.h"
+#include "io/transfer.h"
+#include "io/write.h"
+#include "runtime/error.h"
+
+format_store fnode_store;
+
+// A node allocated beyond the fixed table, kept on a list until the store is reset.
+struct extra_node {
+  fnode node;
+  extra_node *next_extra;
+};
+
+namespace {
+
+// Parser state, valid during one parse.
+struct {
+  const char *format_start;  // the statement's format text
+  int format_total_len;
+  const char *format_string;  // the cursor
+  int format_string_len;      // characters left
+  format_token saved_token;
+  int value;
+  const char *string;
+  const char *error;
+} fmt;
+
+// Walk state, valid during one statement.
+fnode *saved_format;
+bool reversion_ok;
+fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
+
+bool is_data_descriptor(format_token t) {
+  switch (t) {
+    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: case FMT_F: case FMT_E: case FMT_EN:
+    case FMT_ES: case FMT_G: case FMT_L: case FMT_A: case FMT_D:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void record_error(const char *message) {
+  if (fmt.error == nullptr) fmt.error = message;
+}
+
+// --- Reading the text ---
+
+int next_char(bool literal) {
+  int c;
+  do {
+    if (fmt.format_string_len == 0) return -1;
+    --fmt.format_string_len;
+    c = std::toupper(static_cast<unsigned char>(*fmt.format_string++));
+  } while (!literal && c == ' ');
+  return c;
+}
+
+void unget_char() {
+  --fmt.format_string;
+  ++fmt.format_string_len;
+}
+
+// Reads the digits that follow a first digit c into fmt.value.
+void read_number(int c) {
+  long long v = c - '0';
+  for (;;) {
+    c = next_char(false);
+    if (c < '0' || c > '9') break;
+    v = v * 10 + (c - '0');
+    if (v > INT_MAX) v = INT_MAX;  // no count of the language comes near
+  }
+  if (c != -1) unget_char();
+  fmt.value = static_cast<int>(v);
+}
+
+// The second letter of a two-letter descriptor, when it is there.
+format_token two_letter(format_token one, int second, format_token two, int second_b = 0,
+                        format_token two_b = FMT_NONE) {
+  int c = next_char(false);
+  if (c == second) return two;
+  if (second_b != 0 && c == second_b) return two_b;
+  if (c != -1) unget_char();
+  return one;
+}
+
+format_token lex_literal(int delimiter) {
+  fmt.string = fmt.format_string;
+  fmt.value = 0;
+  for (;;) {
+    int c = next_char(true);
+    if (c == -1) break;
+    if (c != delimiter) {
+      ++fmt.value;
+      continue;
+    }
+    c = next_char(true);
+    if (c == -1) break;
+    if (c == delimiter) {
+      ++fmt.value;
+      continue;
+    }
+    unget_char();
+    return FMT_STRING;
+  }
+  record_error("Unterminated character constant in format");
+  return FMT_BADSTRING;
+}
+
+format_token format_lex() {
+  if (fmt.saved_token != FMT_NONE) {
+    format_token t = fmt.saved_token;
+    fmt.saved_token = FMT_NONE;
+    return t;
+  }
+  int c = next_char(false);
+  switch (c) {
+    case -1: return FMT_END;
+    case '\'': case '"': return lex_literal(c);
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      read_number(c);
+      return fmt.value == 0 ? FMT_ZERO : FMT_POSINT;
+    case '+': case '-': {
+      int d = next_char(false);
+      if (d < '0' || d > '9') {
+        if (d != -1) unget_char();
+        return FMT_UNKNOWN;
+      }
+      read_number(d);
+      if (c == '-') fmt.value = -fmt.value;
+      return FMT_SIGNED_INT;
+    }
+    case '(': return FMT_LPAREN;
+    case ')': return FMT_RPAREN;
+    case ',': return FMT_COMMA;
+    case '.': return FMT_PERIOD;
+    case ':': return FMT_COLON;
+    case '/': return FMT_SLASH;
+    case '$': return FMT_DOLLAR;
+    case 'X': return FMT_X;
+    case 'I': return FMT_I;
+    case 'F': return FMT_F;
+    case 'A': return FMT_A;
+    case 'P': return FMT_P;
+    case 'O': return FMT_O;
+    case 'Z': return FMT_Z;
+    case 'G': return FMT_G;
+    case 'L': return FMT_L;
+    case 'D': return FMT_D;
+    case 'H': return FMT_H;
+    case 'T': return two_letter(FMT_T, 'L', FMT_TL, 'R', FMT_TR);
+    case 'S': return two_letter(FMT_S, 'S', FMT_SS, 'P', FMT_SP);
+    case 'B': return two_letter(FMT_B, 'N', FMT_BN, 'Z', FMT_BZ);
+    case 'E': return two_letter(FMT_E, 'N', FMT_EN, 'S', FMT_ES);
+    default: return FMT_UNKNOWN;
+  }
+}
+
+// --- Building the tree ---
+
+fnode *get_fnode(fnode **head, fnode **tail, format_token kind) {
+  fnode *f;
+  if (fnode_store.avail < FARRAY_SIZE) {
+    f = &fnode_store.array[fnode_store.avail++];
+    *f = fnode{};
+  } else {
+    auto *extra = static_cast<extra_node *>(get_mem(sizeof(extra_node)));
+    extra->next_extra = fnode_store.extra;
+    fnode_store.extra = extra;
+    f = &extra->node;
+  }
+  if (*head == nullptr)
+    *head = f;
+  else
+    (*tail)->next = f;
+  *tail = f;
+  f->format = kind;
+  f->repeat = -1;
+  f->source = fmt.format_string;
+  return f;
+}
+
+bool is_width(format_token t) { return t == FMT_ZERO || t == FMT_POSINT; }
+
+// Reads "w[.m]" of I, B, O and Z.
+void parse_integer_descriptor(fnode *f) {
+  format_token t = format_lex();
+  if (g.mode == READING ? t != FMT_POSINT : !is_width(t)) {
+    record_error(g.mode == READING ? "Positive width required in format" : "Nonnegative width required in format");
+    return;
+  }
+  f->u.integer.w = fmt.value;
+  f->u.integer.m = -1;
+  t = format_lex();
+  if (t == FMT_PERIOD) {
+    if (!is_width(format_lex())) {
+      record_error("Nonnegative width required in format");
+      return;
+    }
+    f->u.integer.m = fmt.value;
+  } else {
+    fmt.saved_token = t;
+  }
+  if (f->u.integer.w != 0 && f->u.integer.m > f->u.integer.w) record_error("Minimum digits exceeds field width");
+}
+
+// Reads "w.d[Ee]" of F, E, EN, ES, G and D.
+void parse_real_descriptor(fnode *f) {
+  if (!is_width(format_lex())) {
+    record_error("Nonnegative width required in format");
+    return;
+  }
+  f->u.real.w = fmt.value;
+  if (format_lex() != FMT_PERIOD) {
+    record_error("Period required in format");
+    return;
+  }
+  if (!is_width(format_lex())) {
+    record_error("Nonnegative width required in format");
+    return;
+  }
+  f->u.real.d = fmt.value;
+  f->u.real.e = -1;
+  format_token t = format_lex();
+  if (t == FMT_E) {
+    if (format_lex() != FMT_POSINT) {
+      record_error("Positive exponent width required in format");
+      return;
+    }
+    f->u.real.e = fmt.value;
+  } else {
+    fmt.saved_token = t;
+  }
+}
+
+// Reads the width of A (optional) and L (required).
+void parse_width_descriptor(fnode *f, bool required) {
+  format_token t = format_lex();
+  if (t == FMT_POSINT) {
+    f->u.w = fmt.value;
+  } else if (required) {
+    record_error("Positive width required in format");
+  } else {
+    fmt.saved_token = t;
+    f->u.w = -1;
+  }
+}
+
+void parse_data_descriptor(fnode **head, fnode **tail, format_token t, int repeat) {
+  fnode *f = get_fnode(head, tail, t);
+  f->repeat = repeat;
+  switch (t) {
+    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: parse_integer_descriptor(f); break;
+    case FMT_A: parse_width_descriptor(f, false); break;
+    case FMT_L: parse_width_descriptor(f, true); break;
+    default: parse_real_descriptor(f); break;
+  }
+}
+
+fnode *parse_format_list();
+
+// One list between parentheses; the first error stops it and every enclosing list.
+fnode *parse_format_list() {
+  fnode *head = nullptr;
+  fnode *tail = nullptr;
+  enum { ITEM, BETWEEN, OPTIONAL_COMMA } state = ITEM;
+  for (;;) {
+    if (fmt.error != nullptr) return head;
+    format_token t = format_lex();
+    if (state == BETWEEN) {
+      if (t == FMT_COMMA) { state = ITEM; continue; }
+      if (t == FMT_RPAREN) return head;
+      record_error(t == FMT_END ? "Unexpected end of format string" : "Missing comma in format");
+      return head;
+    }
+    if (state == OPTIONAL_COMMA) {
+      state = ITEM;
+      if (t == FMT_COMMA) continue;
+      if (t == FMT_RPAREN) return head;
+    }
+    int repeat = 1;
+    if (t == FMT_POSINT) {
+      repeat = fmt.value;
+      t = format_lex();
+      if (t == FMT_LPAREN) {
+        fnode *group = get_fnode(&head, &tail, FMT_LPAREN);
+        group->repeat = repeat;
+        group->u.child = parse_format_list();
+        state = BETWEEN;
+      } else if (t == FMT_X) {
+        fnode *x = get_fnode(&head, &tail, FMT_X);
+        x->repeat = 1;
+        x->u.n = repeat;
+        state = BETWEEN;
+      } else if (t == FMT_P) {
+        fnode *p = get_fnode(&head, &tail, FMT_P);
+        p->repeat = 1;
+        p->u.n = repeat;
+        state = OPTIONAL_COMMA;
+      } else if (is_data_descriptor(t)) {
+        parse_data_descriptor(&head, &tail, t, repeat);
+        state = BETWEEN;
+      } else {
+        record_error("Unexpected element in format");
+      }
+      continue;
+    }
+    switch (t) {
+      case FMT_RPAREN:
+        return head;
+      case FMT_LPAREN: {
+        fnode *group = get_fnode(&head, &tail, FMT_LPAREN);
+        group->repeat = 1;
+        group->u.child = parse_format_list();
+        state = BETWEEN;
+        break;
+      }
+      case FMT_X: {
+        fnode *x = get_fnode(&head, &tail, FMT_X);
+        x->repeat = 1;
+        x->u.n = 1;
+        state = BETWEEN;
+        break;
+      }
+      case FMT_STRING: {
+        fnode *s = get_fnode(&head, &tail, FMT_STRING);
+        s->repeat = 1;
+        s->u.string.p = fmt.string;
+        s->u.string.length = fmt.value;
+        state = OPTIONAL_COMMA;
+        break;
+      }
+      case FMT_SIGNED_INT: {
+        const int k = fmt.value;
+        if (format_lex() != FMT_P) {
+          record_error("Expected P edit descriptor in format");
+          break;
+        }
+        fnode *p = get_fnode(&head, &tail, FMT_P);
+        p->repeat = 1;
+        p->u.n = k;
+        state = OPTIONAL_COMMA;
+        break;
+      }
+      case FMT_SLASH: case FMT_COLON: case FMT_DOLLAR:
+        get_fnode(&head, &tail, t)->repeat = 1;
+        state = OPTIONAL_COMMA;
+        break;
+      case FMT_S: case FMT_SS: case FMT_SP: case FMT_BN: case FMT_BZ:
+        get_fnode(&head, &tail, t)->repeat = 1;
+        state = BETWEEN;
+        break;
+      case FMT_T: case FMT_TL: case FMT_TR: {
+        fnode *f = get_fnode(&head, &tail, t);
+        f->repeat = 1;
+        if (format_lex() != FMT_POSINT) {
+          record_error("Positive width required with T descriptor in format");
+          break;
+        }
+        f->u.n = fmt.value;
+        state = BETWEEN;
+        break;
+      }
+      case FMT_BADSTRING:
+        return head;
+      case FMT_END:
+        record_error("Unexpected end of format string");
+        return head;
+      default:
+        if (is_data_descriptor(t)) {
+          parse_data_descriptor(&head, &tail, t, 1);
+          state = BETWEEN;
+        } else {
+          record_error("Unexpected element in format");
+        }
+        break;
+    }
+  }
+}
+
+// --- The walk ---
+
+fnode *next_format0(fnode *f) {
+  if (f == nullptr) return nullptr;
+  if (f->format != FMT_LPAREN) {
+    if (++f->count <= f->repeat) return f;
+    f->count = 0;
+    return nullptr;
+  }
+  for (; f->count < f->repeat; ++f->count) {
+    if (f->current == nullptr) f->current = f->u.child;
+    for (; f->current != nullptr; f->current = f->current->next)
+      if (fnode *r = next_format0(f->current); r != nullptr) return r;
+  }
+  f->count = 0;
+  return nullptr;
+}
+
+const char *type_name(bt type) {
+  switch (type) {
+    case BT_INTEGER: return "INTEGER";
+    case BT_LOGICAL: return "LOGICAL";
+    case BT_CHARACTER: return "CHARACTER";
+    case BT_REAL: return "REAL";
+    case BT_COMPLEX: return "COMPLEX";
+    default: return "unknown";
+  }
+}
+
+bool require_type(bt wanted, bt given, const fnode *f) {
+  if (wanted == given) return true;
+  static char message[100];
+  std::snprintf(message, sizeof message, "Expected %s for item %d in formatted transfer, got %s", type_name(wanted),
+                g.item_count, type_name(given));
+  format_error(f, message);
+  return false;
+}
+
+}  // namespace
+
+void parse_format() {
+  fmt.format_start = fmt.format_string = ioparm.format;
+  fmt.format_total_len = fmt.format_string_len = ioparm.format_len;
+  fmt.saved_token = FMT_NONE;
+  fmt.error = nullptr;
+  saved_format = nullptr;
+  reversion_ok = false;
+  g.reversion_flag = 0;
+
+  fnode_store.avail = 0;
+  fnode *root = &fnode_store.array[fnode_store.avail++];
+  *root = fnode{};
+  root->format = FMT_LPAREN;
+  root->repeat = 1;
+
+  if (format_lex() != FMT_LPAREN)
+    record_error("Missing initial left parenthesis in format");
+  else
+    root->u.child = parse_format_list();
+
+  if (fmt.error != nullptr) format_error(nullptr, fmt.error);
+}
+
+fnode *next_format() {
+  fnode *f = saved_format;
+  if (f != nullptr) {
+    saved_format = nullptr;
+  } else {
+    fnode *root = format_root();
+    f = next_format0(root);
+    if (f == nullptr) {
+      if (!reversion_ok) return nullptr;
+      // The format is used up while items remain: it restarts at its last
+      // top-level group, and a colon is handed out first.
+      g.reversion_flag = 1;
+      reversion_ok = false;
+      fnode *last_group = nullptr;
+      for (fnode *p = root->u.child; p != nullptr; p = p->next)
+        if (p->format == FMT_LPAREN) last_group = p;
+      root->current = last_group;
+      root->count = 0;
+      f = next_format0(root);
+      if (f == nullptr) {
+        format_error(nullptr, "Exhausted data descriptors in format");
+        return nullptr;
+      }
+      saved_format = f;
+      return &colon_node;
+    }
+  }
+  if (is_data_descriptor(f->format)) reversion_ok = true;
+  return f;
+}
+
+void unget_format(fnode *node) { saved_format = node; }
+
+void free_fnodes() {
+  while (fnode_store.extra != nullptr) {
+    extra_node *next = fnode_store.extra->next_extra;
+    free_mem(fnode_store.extra);
+    fnode_store.extra = next;
+  }
+  // Only the nodes handed out can be dirty; the rest of the table is still clear.
+  std::memset(static_cast<void *>(fnode_store.array), 0, sizeof(fnode) * static_cast<std::size_t>(fnode_store.avail));
+  fnode_store.avail = 0;
+}
+
+void format_error(const fnode *node, const char *message) {
+  static char report[512];
+  const char *position = node != nullptr ? node->source : fmt.format_string;
+  const int p = static_cast<int>(position - fmt.format_start);
+  const int start = p > 60 ? p - 40 : 0;
+  int excerpt = fmt.format_total_len - start;
+  if (excerpt > 80) excerpt = 80;
+  if (excerpt < 0) excerpt = 0;
+  int caret = p - start - 1;
+  if (caret < 0) caret = 0;
+  std::snprintf(report, sizeof report, "%s\n%.*s\n%*s^", message, excerpt, fmt.format_start + start, caret, "");
+  free_fnodes();
+  generate_error(ERROR_FORMAT, report);
+}
+
+void formatted_transfer(bt type, void *item, int size) {
+  int n = type == BT_NULL ? 0 : 1;
+  if (type == BT_COMPLEX) {  // two reals of half the size
+    n = 2;
+    type = BT_REAL;
+    size /= 2;
+  }
+  char *p = static_cast<char *>(item);
+  for (;;) {
+    if (n > 0 && g.reversion_flag) {
+      g.reversion_flag = 0;
+      next_record(0);
+    }
+    if (ioparm.library_return != LIBRARY_OK) return;
+    fnode *f = next_format();
+    if (f == nullptr) return;
+
+    bool consumed = false;
+    switch (f->format) {
+      case FMT_COLON:
+        if (n == 0) return;
+        break;
+      case FMT_X:
+        if (g.mode == READING)
+          read_x(f);
+        else
+          write_x(f);
+        break;
+      case FMT_STRING:
+        if (g.mode == READING) {
+          format_error(f, "Constant string in input format");
+          return;
+        }
+        write_constant_string(f);
+        break;
+      case FMT_I: case FMT_F: case FMT_A: {
+        if (n == 0) {
+          unget_format(f);
+          return;
+        }
+        const bt wanted = f->format == FMT_I ? BT_INTEGER : f->format == FMT_F ? BT_REAL : BT_CHARACTER;
+        if (!require_type(wanted, type, f)) return;
+        if (g.mode == READING) {
+          if (f->format == FMT_I) read_decimal(f, p, size);
+          else if (f->format == FMT_F) read_f(f, p, size);
+          else read_a(f, p, size);
+          free_line_buffer();
+        } else {
+          if (f->format == FMT_I) write_i(f, p, size);
+          else if (f->format == FMT_F) write_f(f, p, size);
+          else write_a(f, p, size);
+        }
+        consumed = true;
+        break;
+      }
+      default:
+        internal_error("Bad format node");
+    }
+    if (consumed) {
+      --n;
+      p += size;
+    }
+  }
+}

@@ -1,0 +1,4 @@
+// The OPEN statement: connects a unit to an existing file by name.
+#pragma once
+
+void st_open();

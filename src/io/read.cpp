@@ -1,0 +1,292 @@
+// Record input: fields are taken byte by byte from the unit's stream into a fixed
+// buffer; a line feed ends only the field it is met in, and the end of the data at a
+// field with no byte is the end of the file.
+#include "io/read.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/transfer.h"
+#include "io/unix.h"
+#include "runtime/error.h"
+
+int sf_seen_eor;
+
+namespace {
+
+constexpr int FIELD_SIZE = 300;
+char field_buffer[FIELD_SIZE];
+char *line_buffer;
+char scratch[FIELD_SIZE];
+
+constexpr char bad_integer[] = "Bad value during integer read";
+constexpr char bad_real[] = "Bad value during floating point read";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::int64_t max_value(int kind) {
+  switch (kind) {
+    case 1: return 127;
+    case 2: return 32767;
+    case 4: return 2147483647;
+    case 8: return INT64_MAX;
+    default: internal_error("Bad integer kind");
+  }
+}
+
+int skip_blanks(const char *p, int i, int w) {
+  while (i < w && p[i] == ' ') ++i;
+  return i;
+}
+
+bool only_blanks_from(const char *p, int i, int w) { return skip_blanks(p, i, w) == w; }
+
+}  // namespace
+
+char *read_block(int *length) {
+  const int w = *length;
+  char *buffer = field_buffer;
+  if (w > FIELD_SIZE) {
+    free_line_buffer();
+    line_buffer = static_cast<char *>(get_mem(static_cast<std::size_t>(w)));
+    buffer = line_buffer;
+  }
+  std::memset(buffer, 0, static_cast<std::size_t>(w));
+
+  stream *s = current_unit->s;
+  int k = 0;
+  while (k < w) {
+    int one = 1;
+    const char *p = s->alloc_r_at(s, &one, -1);
+    if (p == nullptr) {
+      // A failed read is never the end of the file: that would end a
+      // conversion early and call it a success.
+      generate_error(ERROR_OS, nullptr);
+      return nullptr;
+    }
+    if (one == 0) {
+      if (k == 0) {
+        generate_error(ERROR_END, nullptr);
+        return nullptr;
+      }
+      sf_seen_eor = 1;
+      break;
+    }
+    if (*p == '\n') {
+      if (current_unit->flags.pad == PAD_NO) {
+        generate_error(ERROR_EOR, nullptr);
+        return nullptr;
+      }
+      sf_seen_eor = 1;
+      break;
+    }
+    buffer[k++] = *p;
+    sf_seen_eor = 0;
+  }
+  *length = k;
+  return buffer;
+}
+
+void free_line_buffer() {
+  free_mem(line_buffer);
+  line_buffer = nullptr;
+}
+
+void read_x(const fnode *f) {
+  int n = f->u.n;
+  read_block(&n);
+  free_line_buffer();
+}
+
+void set_integer(void *dest, std::int64_t value, int kind) {
+  switch (kind) {
+    case 1: { auto v = static_cast<std::int8_t>(value); std::memcpy(dest, &v, 1); break; }
+    case 2: { auto v = static_cast<std::int16_t>(value); std::memcpy(dest, &v, 2); break; }
+    case 4: { auto v = static_cast<std::int32_t>(value); std::memcpy(dest, &v, 4); break; }
+    case 8: std::memcpy(dest, &value, 8); break;
+    default: internal_error("Bad integer kind");
+  }
+}
+
+void read_decimal(const fnode *f, void *dest, int kind) {
+  int w = f->u.w;
+  const char *p = read_block(&w);
+  if (p == nullptr) return;
+  const std::int64_t max = max_value(kind);
+
+  int i = skip_blanks(p, 0, w);
+  if (i == w) {
+    set_integer(dest, 0, kind);
+    return;
+  }
+  bool negative = false;
+  if (p[i] == '+' || p[i] == '-') {
+    negative = p[i] == '-';
+    if (++i == w) {
+      generate_error(ERROR_READ_VALUE, bad_integer);
+      return;
+    }
+  }
+  std::int64_t value = 0;
+  for (; i < w; ++i) {
+    char c = p[i];
+    if (c == ' ') {
+      if (g.blank_status == BLANK_ZERO) {
+        c = '0';
+      } else if (only_blanks_from(p, i, w)) {
+        break;
+      } else {
+        generate_error(ERROR_READ_VALUE, bad_integer);
+        return;
+      }
+    }
+    if (!is_digit(c)) {
+      generate_error(ERROR_READ_VALUE, bad_integer);
+      return;
+    }
+    const int d = c - '0';
+    if (value > max / 10 || 10 * value > max - d) {
+      generate_error(ERROR_READ_OVERFLOW, "Value overflowed during integer read");
+      return;
+    }
+    value = 10 * value + d;
+  }
+  set_integer(dest, negative ? -value : value, kind);
+}
+
+void read_f(const fnode *f, void *dest, int kind) {
+  int w = f->u.w;
+  const char *p = read_block(&w);
+  if (p == nullptr) return;
+
+  int i = skip_blanks(p, 0, w);
+  if (i == w) {
+    convert_real(dest, "0", kind);
+    return;
+  }
+  bool negative = false;
+  if (p[i] == '+' || p[i] == '-') {
+    negative = p[i] == '-';
+    if (++i == w) {
+      generate_error(ERROR_READ_VALUE, bad_real);
+      return;
+    }
+  }
+  if (!is_digit(p[i]) && p[i] != '.') {
+    generate_error(ERROR_READ_VALUE, bad_real);
+    return;
+  }
+
+  // The text for the decimal conversion: sign, mantissa, "e", exponent.
+  const std::size_t needed = static_cast<std::size_t>(w) + 16;
+  char *text = needed <= sizeof scratch ? scratch : static_cast<char *>(get_mem(needed));
+  int o = 0;
+  if (negative) text[o++] = '-';
+
+  bool point = false;
+  bool has_exponent = false;
+  int exponent_sign = 1;
+  for (; i < w; ++i) {
+    const char c = p[i];
+    if (is_digit(c)) {
+      text[o++] = c;
+    } else if (c == '.') {
+      if (point) goto bad;
+      point = true;
+      text[o++] = c;
+    } else if (c == ' ') {
+      // Under BLANK_NULL a blank counts for nothing; under BLANK_ZERO it is a 0.
+      if (g.blank_status == BLANK_ZERO) text[o++] = '0';
+    } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      has_exponent = true;
+      i = skip_blanks(p, i + 1, w);
+      if (i < w && (p[i] == '+' || p[i] == '-')) exponent_sign = p[i++] == '-' ? -1 : 1;
+      break;
+    } else if (c == '+' || c == '-') {
+      has_exponent = true;
+      exponent_sign = c == '-' ? -1 : 1;
+      ++i;
+      break;
+    } else {
+      goto bad;
+    }
+  }
+
+  {
+    long long exponent = -g.scale_factor;
+    if (has_exponent) {
+      if (i >= w || !is_digit(p[i])) goto bad;
+      long long e = 0;
+      for (; i < w && is_digit(p[i]); ++i)
+        if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
+      if (!only_blanks_from(p, i, w)) goto bad;
+      exponent = exponent_sign * e;
+    }
+    if (!point) exponent -= f->u.real.d;  // the implied decimal point
+    text[o++] = 'e';
+    auto [end, ec] = std::to_chars(text + o, text + needed - 1, exponent);
+    (void)ec;
+    *end = '\0';
+    convert_real(dest, text, kind);
+  }
+  if (text != scratch) free_mem(text);
+  return;
+
+bad:
+  if (text != scratch) free_mem(text);
+  generate_error(ERROR_READ_VALUE, bad_real);
+}
+
+void convert_real(void *dest, const char *text, int kind) {
+  errno = 0;
+  const double value = std::strtod(text, nullptr);
+  const bool range_error = errno == ERANGE;
+  if (kind == 4) {
+    const auto single = static_cast<float>(value);
+    std::memcpy(dest, &single, 4);
+  } else if (kind == 8) {
+    std::memcpy(dest, &value, 8);
+  } else {
+    internal_error("Bad real kind");
+  }
+  if (range_error) generate_error(ERROR_READ_VALUE, "Range error during floating point read");
+}
+
+void read_a(const fnode *f, void *dest, int length) {
+  int w = f->u.w == -1 ? length : f->u.w;
+  const char *p = read_block(&w);
+  if (p == nullptr) return;
+  char *item = static_cast<char *>(dest);
+  if (w > length) {
+    std::memcpy(item, p + (w - length), static_cast<std::size_t>(length));
+  } else {
+    std::memcpy(item, p, static_cast<std::size_t>(w));
+    std::memset(item + w, ' ', static_cast<std::size_t>(length - w));
+  }
+}
+
+void next_record_r() {
+  if (!sf_seen_eor) {
+    stream *s = current_unit->s;
+    for (;;) {
+      int one = 1;
+      const char *p = s->alloc_r_at(s, &one, -1);
+      if (p == nullptr) {
+        generate_error(ERROR_OS, nullptr);
+        return;
+      }
+      if (one == 0) {
+        current_unit->endfile = AT_ENDFILE;
+        break;
+      }
+      if (*p == '\n') break;
+    }
+  }
+  test_endfile(current_unit);
+}
+
+void test_endfile(gfc_unit *u) {
+  if (u->endfile == NO_ENDFILE && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
+}

@@ -1,0 +1,289 @@
+// Descriptor streams: an 8192-byte buffer per stream, output gathered and handed to
+// the operating system when the window is full, at a terminal's line end and at close.
+#include "io/unix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/error.h"
+
+namespace {
+
+unix_stream *as_unix(stream *s) { return reinterpret_cast<unix_stream *>(s); }
+
+bool refused_for_permission(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// A carriage return handed out on its own, ahead of the block that followed it.
+char carriage_return = '\r';
+
+// Chooses the buffer for a window starting at where with room for n bytes; keeps
+// the bytes of the old buffer from where on.
+void fd_alloc(unix_stream *s, gfc_offset where, int n) {
+  char *new_buffer = n <= BUFFER_SIZE ? s->small_buffer : static_cast<char *>(get_mem(static_cast<std::size_t>(n)));
+  int new_len = n <= BUFFER_SIZE ? BUFFER_SIZE : n;
+  int kept = 0;
+  if (s->buffer != nullptr && where >= s->buffer_offset && where <= s->buffer_offset + s->active) {
+    kept = static_cast<int>(s->buffer_offset + s->active - where);
+    std::memmove(new_buffer, s->buffer + (where - s->buffer_offset), static_cast<std::size_t>(kept));
+  }
+  if (s->buffer != nullptr && s->buffer != s->small_buffer && s->buffer != new_buffer) free_mem(s->buffer);
+  s->buffer = new_buffer;
+  s->len = new_len;
+  s->active = kept;
+  s->buffer_offset = where;
+}
+
+char *fd_alloc_w_at(stream *strm, int *length, gfc_offset where) {
+  unix_stream *s = as_unix(strm);
+  const int n = *length;
+  if (where == -1) where = s->logical_offset;
+
+  if (s->buffer == nullptr || where < s->buffer_offset || where + n > s->buffer_offset + s->len) {
+    if (fd_flush(s) == FAILURE) return nullptr;
+    fd_alloc(s, where, n);
+  }
+
+  if (s->ndirty == 0) {
+    s->dirty_offset = where;
+    s->ndirty = n;
+  } else if (where > s->dirty_offset + s->ndirty || where + n < s->dirty_offset) {
+    // A gap would open in the dirty range: write the old range out first.
+    if (fd_flush(s) == FAILURE) return nullptr;
+    s->dirty_offset = where;
+    s->ndirty = n;
+  } else {
+    gfc_offset start = where < s->dirty_offset ? where : s->dirty_offset;
+    gfc_offset end = where + n > s->dirty_offset + s->ndirty ? where + n : s->dirty_offset + s->ndirty;
+    s->dirty_offset = start;
+    s->ndirty = static_cast<int>(end - start);
+  }
+
+  s->logical_offset = where + n;
+  if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
+  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+  return s->buffer + (where - s->buffer_offset);
+}
+
+ssize_t host_read(int fd, char *buffer, std::size_t n) {
+  ssize_t got;
+  do got = ::read(fd, buffer, n);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// Drops each carriage return that stands before a line feed and ends the data at a
+// byte 26, in place; a carriage return that ends the block waits for the next one.
+int text_mode_input(unix_stream *s, char *buffer, int n) {
+  int out = 0;
+  for (int i = 0; i < n; ++i) {
+    const char c = buffer[i];
+    if (c == 26) {
+      s->data_ended = 1;
+      break;
+    }
+    if (c == '\r') {
+      if (i + 1 == n) {
+        s->pending_cr = 1;
+        break;
+      }
+      if (buffer[i + 1] == '\n') continue;
+    }
+    buffer[out++] = c;
+  }
+  return out;
+}
+
+// Hands out the carriage return that was held back, before the current window.
+char *hand_out_carriage_return(unix_stream *s) {
+  s->pending_cr = 0;
+  s->buffer_offset = s->logical_offset + 1;
+  s->logical_offset++;
+  return &carriage_return;
+}
+
+// Refills the buffer from the file, 8192 bytes at a time; the end of the data is a
+// success with length 0, a failed read answers none.
+char *fd_refill(unix_stream *s, int *length) {
+  for (;;) {
+    s->buffer = s->small_buffer;
+    s->len = BUFFER_SIZE;
+    s->buffer_offset = s->logical_offset;
+    s->active = 0;
+    if (s->data_ended) {
+      if (s->pending_cr) return hand_out_carriage_return(s);
+      *length = 0;
+      return s->buffer;
+    }
+    ssize_t got = host_read(s->fd, s->buffer, BUFFER_SIZE);
+    if (got < 0) return nullptr;
+    s->physical_offset += got;
+    if (got == 0) {
+      s->data_ended = 1;
+      continue;
+    }
+    const bool held_cr = s->pending_cr;
+    const bool starts_with_lf = s->buffer[0] == '\n';
+    s->pending_cr = 0;
+    s->active = text_mode_input(s, s->buffer, static_cast<int>(got));
+    if (held_cr && !starts_with_lf) {
+      // The held carriage return was an ordinary byte: it goes out first.
+      const unsigned still_pending = s->pending_cr;
+      const int active = s->active;
+      hand_out_carriage_return(s);
+      s->pending_cr = still_pending;
+      s->active = active;
+      return &carriage_return;
+    }
+    if (s->active > 0) {
+      s->logical_offset++;
+      return s->buffer;
+    }
+  }
+}
+
+char *fd_alloc_r_at(stream *strm, int *length, gfc_offset where) {
+  unix_stream *s = as_unix(strm);
+  if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
+  const gfc_offset pos = s->logical_offset;
+  if (pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
+    s->logical_offset++;
+    return s->buffer + (pos - s->buffer_offset);
+  }
+  return fd_refill(s, length);
+}
+
+try_result fd_sfree(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  if (s->ndirty != 0 && (s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered)) return fd_flush(s);
+  return SUCCESS;
+}
+
+try_result fd_close(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  if (fd_flush(s) == FAILURE) return FAILURE;
+  if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
+  s->buffer = nullptr;
+  if (::close(s->fd) < 0) return FAILURE;
+  free_mem(s);
+  return SUCCESS;
+}
+
+try_result fd_seek(stream *strm, gfc_offset offset) {
+  unix_stream *s = as_unix(strm);
+  s->logical_offset = offset;
+  return SUCCESS;
+}
+
+try_result fd_truncate(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  if (fd_flush(s) == FAILURE) return FAILURE;
+  if (::ftruncate(s->fd, s->logical_offset) < 0) return FAILURE;
+  s->file_length = s->logical_offset;
+  return SUCCESS;
+}
+
+constexpr stream unix_operations = {fd_alloc_w_at, fd_alloc_r_at, fd_sfree, fd_close, fd_seek, fd_truncate};
+
+// The report stream lives in static storage, so a report can be made without memory.
+unix_stream report_stream;
+
+}  // namespace
+
+try_result fd_flush(unix_stream *s) {
+  if (s->ndirty == 0) return SUCCESS;
+  if (s->physical_offset != s->dirty_offset) {
+    if (::lseek(s->fd, s->dirty_offset, SEEK_SET) < 0) return FAILURE;
+    s->physical_offset = s->dirty_offset;
+  }
+  while (s->ndirty > 0) {
+    ssize_t put = ::write(s->fd, s->buffer + (s->dirty_offset - s->buffer_offset), static_cast<std::size_t>(s->ndirty));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      // A write that takes nothing but reports no error would repeat forever.
+      if (put == 0) errno = EIO;
+      return FAILURE;
+    }
+    s->dirty_offset += put;
+    s->physical_offset += put;
+    s->ndirty -= static_cast<int>(put);
+  }
+  if (s->file_length != -1 && s->file_length < s->physical_offset) s->file_length = s->physical_offset;
+  return SUCCESS;
+}
+
+stream *fd_to_stream(int fd, unit_action prot) {
+  auto *s = static_cast<unix_stream *>(get_mem(sizeof(unix_stream)));
+  s->st = unix_operations;
+  s->fd = fd;
+  s->prot = prot;
+  struct stat st;
+  s->file_length = (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? st.st_size : -1;
+  s->unbuffered = ::isatty(fd) ? 1 : 0;
+  return &s->st;
+}
+
+stream *input_stream() { return fd_to_stream(STDIN_FILENO, ACTION_READ); }
+stream *output_stream() { return fd_to_stream(STDOUT_FILENO, ACTION_WRITE); }
+stream *error_stream() { return fd_to_stream(STDERR_FILENO, ACTION_WRITE); }
+
+stream *init_error_stream() {
+  unix_stream *s = &report_stream;
+  s->st = stream{};
+  s->st.alloc_w_at = fd_alloc_w_at;
+  s->st.sfree = fd_sfree;
+  s->fd = options.use_stderr ? STDERR_FILENO : STDOUT_FILENO;
+  s->buffer_offset = s->physical_offset = s->logical_offset = s->dirty_offset = 0;
+  s->file_length = -1;
+  s->buffer = nullptr;
+  s->len = s->active = s->ndirty = 0;
+  s->prot = ACTION_WRITE;
+  s->unbuffered = 1;
+  return &s->st;
+}
+
+bool fd_all_consumed(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  if (s->logical_offset < s->buffer_offset + s->active || s->pending_cr) return false;
+  return s->data_ended || (s->file_length >= 0 && s->physical_offset >= s->file_length);
+}
+
+stream *open_external(const char *path, unit_action *action) {
+  constexpr int common = O_CLOEXEC | O_NOCTTY;
+  struct stat st;
+  int fd;
+  if (::stat(path, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    // A pipe opened for writing too would never see the end of its data.
+    fd = ::open(path, O_RDONLY | common);
+    *action = ACTION_READ;
+  } else {
+    fd = ::open(path, O_RDWR | common);
+    *action = ACTION_READWRITE;
+    if (fd < 0 && refused_for_permission(errno)) {
+      fd = ::open(path, O_RDONLY | common);
+      *action = ACTION_READ;
+      if (fd < 0 && refused_for_permission(errno)) {
+        fd = ::open(path, O_WRONLY | common);
+        *action = ACTION_WRITE;
+      }
+    }
+  }
+  if (fd < 0) return nullptr;
+  return fd_to_stream(fd, *action);
+}
+
+void occupy_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int got = ::open("/dev/null", O_RDONLY);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
+void host_exit_now(int status) { ::_exit(status); }

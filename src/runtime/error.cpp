@@ -1,0 +1,147 @@
+// Failure reports and the end of the process: generate_error decides between the
+// statement's branch and the fatal report, which goes unbuffered to the error stream.
+#include "runtime/error.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/unix.h"
+
+namespace {
+
+// Set by the first fatal report; a second one ends the run at once.
+bool once_only;
+
+// Writes one piece of a report line through the report stream.
+void report_piece(const char *text, std::size_t n) {
+  stream *s = init_error_stream();
+  while (n > 0) {
+    int chunk = n > static_cast<std::size_t>(BUFFER_SIZE) ? BUFFER_SIZE : static_cast<int>(n);
+    char *p = s->alloc_w_at(s, &chunk, -1);
+    if (p == nullptr) return;
+    std::memcpy(p, text, static_cast<std::size_t>(chunk));
+    s->sfree(s);
+    text += chunk;
+    n -= static_cast<std::size_t>(chunk);
+  }
+}
+
+[[noreturn]] void fatal(int status, const char *first_format, const char *a, const char *b) {
+  if (once_only) sys_exit(4);
+  once_only = true;
+  show_locus();
+  st_printf(first_format, a, b);
+  sys_exit(status);
+}
+
+}  // namespace
+
+bool fatal_report_begun() { return once_only; }
+
+const char *translate_error(int code) {
+  switch (code) {
+    case ERROR_EOR: return "End of record";
+    case ERROR_END: return "End of file";
+    case ERROR_OK: return "Successful return";
+    case ERROR_OS: return "Operating system error";
+    case ERROR_OPTION_CONFLICT: return "Conflicting statement options";
+    case ERROR_BAD_OPTION: return "Bad statement option";
+    case ERROR_MISSING_OPTION: return "Missing statement option";
+    case ERROR_ALREADY_OPEN: return "File already opened in another unit";
+    case ERROR_BAD_UNIT: return "Unattached unit";
+    case ERROR_FORMAT: return "FORMAT error";
+    case ERROR_BAD_ACTION: return "Incorrect ACTION specified";
+    case ERROR_ENDFILE: return "Read past ENDFILE record";
+    case ERROR_BAD_US: return "Corrupt unformatted sequential file";
+    case ERROR_READ_VALUE: return "Bad value during read";
+    case ERROR_READ_OVERFLOW: return "Numeric overflow on read";
+    default: return "Unknown error code";
+  }
+}
+
+void generate_error(error_codes family, const char *message) {
+  // The host's text is taken before anything else can disturb errno.
+  if (message == nullptr && family == ERROR_OS) message = get_oserror();
+
+  if (ioparm.iostat != nullptr) *ioparm.iostat = family;
+
+  int branch;
+  switch (family) {
+    case ERROR_EOR:
+      ioparm.library_return = LIBRARY_EOR;
+      branch = ioparm.eor;
+      break;
+    case ERROR_END:
+      ioparm.library_return = LIBRARY_END;
+      branch = ioparm.end;
+      break;
+    default:
+      ioparm.library_return = LIBRARY_ERROR;
+      branch = ioparm.err;
+      break;
+  }
+  if (branch || ioparm.iostat != nullptr) return;
+
+  runtime_error(message != nullptr ? message : translate_error(family));
+}
+
+void runtime_error(const char *message) {
+  fatal(2, "Kelmari runtime error: %s\n", message, nullptr);
+}
+
+void os_error(const char *message) {
+  fatal(1, "Operating system error: %s\n%s\n", get_oserror(), message);
+}
+
+void internal_error(const char *message) {
+  fatal(3, "Internal Error: %s\n", message, nullptr);
+}
+
+void show_locus() {
+  if (!options.locus || filename == nullptr) return;
+  st_printf("At line %d of file %s\n", line, filename);
+}
+
+void st_printf(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const char *p = format;
+  while (*p != '\0') {
+    const char *start = p;
+    while (*p != '\0' && *p != '%') ++p;
+    if (p > start) report_piece(start, static_cast<std::size_t>(p - start));
+    if (*p == '\0') break;
+    ++p;  // past '%'
+    if (*p == 'd') {
+      // The number's text is built in static storage: a report must not allocate.
+      static char number[16];
+      auto [end, ec] = std::to_chars(number, number + sizeof number, va_arg(ap, int));
+      (void)ec;
+      report_piece(number, static_cast<std::size_t>(end - number));
+      ++p;
+    } else if (*p == 's') {
+      const char *text = va_arg(ap, const char *);
+      if (text != nullptr) report_piece(text, std::strlen(text));
+      ++p;
+    } else if (*p == '%') {
+      report_piece("%", 1);
+      ++p;
+    }
+  }
+  va_end(ap);
+}
+
+const char *get_oserror() { return std::strerror(errno); }
+
+void sys_exit(int code) { std::exit(code); }
+
+void *get_mem(std::size_t n) {
+  void *p = std::calloc(n == 0 ? 1 : n, 1);
+  if (p == nullptr) os_error("Memory allocation failed");
+  return p;
+}
+
+void free_mem(void *p) { std::free(p); }
