@@ -45,12 +45,14 @@ void get_args(int *argc, char ***argv) {
   *argv = saved_argv;
 }
 
+void init_options() { options = fixed_options; }
+
 void init() {
   // No floating-point operation may stop the run; results round to nearest.
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetround(FE_TONEAREST);
   occupy_standard_descriptors();
-  options = fixed_options;
+  init_options();
   init_units();
   g.max_offset = 2147483647;
 }

@@ -7,5 +7,7 @@ void get_args(int *argc, char ***argv);
 
 // Fixed settings, the floating-point environment and the units of the standard streams.
 void init();
+// Fills options with the fixed settings.
+void init_options();
 // End-of-run processing: flushes and closes every connected unit.
 void cleanup();
