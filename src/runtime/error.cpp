@@ -30,7 +30,9 @@ void report_piece(const char *text, std::size_t n) {
 }
 
 [[noreturn]] void fatal(int status, const char *first_format, const char *a, const char *b) {
-  if (once_only) sys_exit(4);
+  // A report begun while another is under way (during the end-of-run processing)
+  // ends the process at once: running that processing again could not end well.
+  if (once_only) host_exit_now(4);
   once_only = true;
   show_locus();
   st_printf(first_format, a, b);
