@@ -436,7 +436,8 @@ void parse_format() {
   reversion_ok = false;
   g.reversion_flag = 0;
 
-  fnode_store.avail = 0;
+  // A statement that failed and took its branch left its nodes behind.
+  free_fnodes();
   fnode *root = &fnode_store.array[fnode_store.avail++];
   *root = fnode{};
   root->format = FMT_LPAREN;
