@@ -1,0 +1,36 @@
+# Installation (binary and manual page) and the Debian package made by CPack.
+include(GNUInstallDirs)
+
+install(TARGETS trakcsv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Manual pages are installed compressed, as Debian packages carry them.
+set(man_page ${CMAKE_CURRENT_BINARY_DIR}/trakcsv.1.gz)
+add_custom_command(
+  OUTPUT ${man_page}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/doc/trakcsv.1 > ${man_page}
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/trakcsv.1
+  VERBATIM)
+add_custom_target(man_page ALL DEPENDS ${man_page})
+install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_PACKAGE_NAME trakcsv)
+set(CPACK_PACKAGE_VENDOR "trakcsv maintainers")
+set(CPACK_PACKAGE_CONTACT "trakcsv maintainers <maintainers@trakcsv.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert tropical-cyclone best-track files to CSV")
+set(CPACK_PACKAGE_DESCRIPTION
+    "trakcsv reads a best-track file of fixed-column cards in the layout of the HURDAT\
+ Atlantic hurricane database and writes a comma-separated table of the storms' six-hourly\
+ fixes to standard output.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://trakcsv.invalid/")
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
+endif()
+include(CPack)
