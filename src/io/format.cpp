@@ -2,7 +2,6 @@
 // from a fixed store, then walked node by node as the statement's items arrive.
 #include "io/format.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -60,7 +59,8 @@ int next_char(bool literal) {
   do {
     if (fmt.format_string_len == 0) return -1;
     --fmt.format_string_len;
-    c = std::toupper(static_cast<unsigned char>(*fmt.format_string++));
+    c = static_cast<unsigned char>(*fmt.format_string++);
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';  // toupper of the C locale, without the call
   } while (!literal && c == ' ');
   return c;
 }
