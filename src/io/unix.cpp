@@ -162,14 +162,17 @@ try_result fd_sfree(stream *strm) {
   return SUCCESS;
 }
 
+// A close is final: the unit that owned the stream is gone afterwards, so the
+// descriptor and the memory are released even when the last flush failed.
 try_result fd_close(stream *strm) {
   unix_stream *s = as_unix(strm);
-  if (fd_flush(s) == FAILURE) return FAILURE;
+  bool failed = fd_flush(s) == FAILURE;
+  const int saved_errno = errno;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
-  s->buffer = nullptr;
-  if (::close(s->fd) < 0) return FAILURE;
+  if (::close(s->fd) < 0 && !failed) failed = true;
+  else errno = saved_errno;  // the flush's error is the one to report
   free_mem(s);
-  return SUCCESS;
+  return failed ? FAILURE : SUCCESS;
 }
 
 try_result fd_seek(stream *strm, gfc_offset offset) {

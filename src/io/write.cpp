@@ -143,7 +143,7 @@ void output_float(const fnode *f, double value) {
   if (d < 0) internal_error("Unspecified precision");
 
   sign_t sign = calculate_sign(value < 0.0);
-  if (value < 0.0) value = -value;
+  value = std::fabs(value);  // a negative zero too: its digits carry no sign
 
   // 25 significant digits, laid out as the printf-style "%+-#31.24e" gives them:
   // sign, digit, point, 24 digits, "e", exponent sign, exponent digits.
