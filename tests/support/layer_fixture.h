@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "io/io.h"
 #include "io/open.h"
@@ -27,9 +26,12 @@ class LayerTest : public ::testing::Test {
     line = 0;
     filename = nullptr;
     init_options();
-    output_path_ = make_temp("");
-    output_fd_ = ::open(output_path_.c_str(), O_RDWR);
+    // Files are unlinked as soon as they are open: a death test's child never
+    // reaches TearDown.
+    char name[] = "/tmp/trakcsv-test-XXXXXX";
+    output_fd_ = ::mkstemp(name);
     ASSERT_GE(output_fd_, 0);
+    ::unlink(name);
     gfc_unit *u = insert_unit(6);
     u->s = fd_to_stream(output_fd_, ACTION_WRITE);
     u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
@@ -38,10 +40,7 @@ class LayerTest : public ::testing::Test {
     u->endfile = AT_ENDFILE;
   }
 
-  void TearDown() override {
-    close_units();
-    for (const std::string &p : paths_) ::unlink(p.c_str());
-  }
+  void TearDown() override { close_units(); }
 
   // Everything unit 6 has written so far, flushed out of its buffer.
   std::string output() {
@@ -68,10 +67,12 @@ class LayerTest : public ::testing::Test {
     ioparm.status = "old";
     ioparm.status_len = 3;
     st_open();
+    ::unlink(path.c_str());
     ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
   }
 
-  std::string make_temp(const std::string &content) {
+  // A temporary file holding content; the caller unlinks it.
+  static std::string make_temp(const std::string &content) {
     char name[] = "/tmp/trakcsv-test-XXXXXX";
     int fd = ::mkstemp(name);
     EXPECT_GE(fd, 0);
@@ -79,12 +80,9 @@ class LayerTest : public ::testing::Test {
       EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
     }
     ::close(fd);
-    paths_.emplace_back(name);
     return name;
   }
 
  private:
-  std::string output_path_;
   int output_fd_ = -1;
-  std::vector<std::string> paths_;
 };
