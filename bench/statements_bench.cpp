@@ -118,57 +118,16 @@ void connect_output_to_null() {
   u->endfile = AT_ENDFILE;
 }
 
-// The statement at line 26, item for item as the storm loop issues it.
-void read_daily_card(std::int32_t &month, std::int32_t &day, std::array<Observation, 4> &slots) {
-  statement_at(26);
-  ioparm.unit = TRACK_UNIT;
-  ioparm.format = daily_card_format.data();
-  ioparm.format_len = daily_card_format.size();
-  st_read();
-  transfer_integer(&month, 4);
-  transfer_integer(&day, 4);
-  for (Observation &o : slots) {
-    transfer_character(&o.stage_flag, 1);
-    transfer_real(&o.latitude, 4);
-    transfer_real(&o.longitude, 4);
-    transfer_integer(&o.wind, 4);
-    transfer_integer(&o.pressure, 4);
-  }
-  st_read_done();
-}
-
-// The statement at line 43, item for item as the table writer issues it.
-void write_row(StormHeader &h, Observation &o) {
-  statement_at(43);
-  ioparm.unit = OUTPUT_UNIT;
-  ioparm.format = row_format.data();
-  ioparm.format_len = row_format.size();
-  st_write();
-  transfer_integer(&h.year, 4);
-  transfer_integer(&h.storm_number, 4);
-  transfer_character(h.name, sizeof h.name);
-  transfer_integer(&o.year, 4);
-  transfer_integer(&o.month, 4);
-  transfer_integer(&o.day, 4);
-  transfer_integer(&o.hour, 4);
-  transfer_real(&o.latitude, 4);
-  transfer_real(&o.longitude, 4);
-  transfer_integer(&o.wind, 4);
-  transfer_integer(&o.pressure, 4);
-  transfer_character(&o.stage_flag, 1);
-  st_write_done();
-}
-
 void BM_DailyCardRead(benchmark::State &state) {
   reset_layer();
   const CardFile file;
   connect_track_file(file.path());
-  std::int32_t month = 0;
-  std::int32_t day = 0;
-  std::array<Observation, 4> slots{};
+  static StormHeader header;
+  static ObservationTable table;
+  const Observation *slots = &table(1);
   // The first card must decode to what daily_card(0) wrote, or the figures measure nothing.
-  read_daily_card(month, day, slots);
-  if (month != 1 || day != 1 || slots[0].stage_flag != '*' || slots[0].latitude != 10.0f ||
+  read_daily_card(header, table, 1);
+  if (slots[0].month != 1 || slots[0].day != 1 || slots[0].stage_flag != '*' || slots[0].latitude != 10.0f ||
       slots[0].longitude != 30.0f || slots[0].wind != 25 || slots[2].latitude != 11.4f || slots[3].latitude != 0.0f) {
     state.SkipWithError("the scratch daily cards did not decode as written");
     reset_layer();
@@ -183,9 +142,9 @@ void BM_DailyCardRead(benchmark::State &state) {
       cards_left = CARDS_PER_FILE;
       state.ResumeTiming();
     }
-    read_daily_card(month, day, slots);
+    read_daily_card(header, table, 1);
     --cards_left;
-    benchmark::DoNotOptimize(slots);
+    benchmark::DoNotOptimize(table);
     benchmark::ClobberMemory();
   }
   const auto cards = static_cast<std::int64_t>(state.iterations());

@@ -48,6 +48,10 @@ void write_table_header();
 void write_storm(StormHeader &header, ObservationTable &table, int fix_count);
 // Reads the track file on unit 3 storm by storm until the header read meets its end.
 void read_storms(StormHeader &header, ObservationTable &table);
+// Daily card k of a storm (the statement at line 26) into entries 4k-3 to 4k.
+void read_daily_card(const StormHeader &header, ObservationTable &table, int k);
+// One row of the table (the statement at line 43).
+void write_row(StormHeader &header, Observation &fix);
 
 // A format text as the statements receive it: its characters and their number, no terminator.
 template <std::size_t N>

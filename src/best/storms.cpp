@@ -34,7 +34,17 @@ void read_header_card(StormHeader &h) {
   st_read_done();
 }
 
-// Daily card k fills entries 4k-3 to 4k; slot s is at hour (s-1) * 600.
+void read_trailer_card() {
+  static char trailer[2];
+  begin_read(36, trailer_card_format);
+  st_read();
+  transfer_character(trailer, sizeof trailer);
+  st_read_done();
+}
+
+}  // namespace
+
+// Slot s of the card is at hour (s-1) * 600.
 void read_daily_card(const StormHeader &h, ObservationTable &table, int k) {
   static std::int32_t month;
   static std::int32_t day;
@@ -60,16 +70,6 @@ void read_daily_card(const StormHeader &h, ObservationTable &table, int k) {
     o.hour = ((j + 3) % 4) * 600;
   }
 }
-
-void read_trailer_card() {
-  static char trailer[2];
-  begin_read(36, trailer_card_format);
-  st_read();
-  transfer_character(trailer, sizeof trailer);
-  st_read_done();
-}
-
-}  // namespace
 
 void read_storms(StormHeader &header, ObservationTable &table) {
   for (;;) {

@@ -27,6 +27,18 @@ void begin_write(int line_number, const format_text<N> &format) {
   st_write();
 }
 
+void write_separator() {
+  static char empty[1];
+  statement_at(48);
+  ioparm.unit = OUTPUT_UNIT;
+  ioparm.list_format = 1;
+  st_write();
+  transfer_character(empty, 0);
+  st_write_done();
+}
+
+}  // namespace
+
 void write_row(StormHeader &h, Observation &o) {
   begin_write(43, row_format);
   transfer_integer(&h.year, 4);
@@ -43,18 +55,6 @@ void write_row(StormHeader &h, Observation &o) {
   transfer_character(&o.stage_flag, 1);
   st_write_done();
 }
-
-void write_separator() {
-  static char empty[1];
-  statement_at(48);
-  ioparm.unit = OUTPUT_UNIT;
-  ioparm.list_format = 1;
-  st_write();
-  transfer_character(empty, 0);
-  st_write_done();
-}
-
-}  // namespace
 
 void write_table_header() {
   begin_write(16, header_format);
