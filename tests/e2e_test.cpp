@@ -357,9 +357,7 @@ struct FullDeviceCase {
   std::string err;
 };
 
-// Known issue, sanitizer builds only: after a fatal report the failed close of
-// standard output leaves its stream allocated, LeakSanitizer reports it at exit and
-// turns status 2 into 1, so the last three cases fail there (they pass otherwise).
+// Standard output is /dev/full: where the failed flush shows depends on when it comes.
 std::vector<FullDeviceCase> full_device_cases() {
   return {
       // Everything sat in the buffer: only the end-of-run flush fails.
