@@ -166,13 +166,13 @@ try_result fd_sfree(stream *strm) {
 // descriptor and the memory are released even when the last flush failed.
 try_result fd_close(stream *strm) {
   unix_stream *s = as_unix(strm);
-  bool failed = fd_flush(s) == FAILURE;
-  const int saved_errno = errno;
+  const bool flushed = fd_flush(s) == SUCCESS;
+  const int flush_errno = errno;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
-  if (::close(s->fd) < 0 && !failed) failed = true;
-  else errno = saved_errno;  // the flush's error is the one to report
+  const bool closed = ::close(s->fd) == 0;
+  if (!flushed) errno = flush_errno;  // the lost output is the failure to report
   free_mem(s);
-  return failed ? FAILURE : SUCCESS;
+  return flushed && closed ? SUCCESS : FAILURE;
 }
 
 try_result fd_seek(stream *strm, gfc_offset offset) {
