@@ -97,9 +97,8 @@ int text_mode_input(unix_stream *s, char *buffer, int n) {
   return out;
 }
 
-// Hands out the carriage return that was held back, before the current window.
+// Hands out a held carriage return ahead of the window, which then starts a byte later.
 char *hand_out_carriage_return(unix_stream *s) {
-  s->pending_cr = 0;
   s->buffer_offset = s->logical_offset + 1;
   s->logical_offset++;
   return &carriage_return;
@@ -114,7 +113,10 @@ char *fd_refill(unix_stream *s, int *length) {
     s->buffer_offset = s->logical_offset;
     s->active = 0;
     if (s->data_ended) {
-      if (s->pending_cr) return hand_out_carriage_return(s);
+      if (s->pending_cr) {
+        s->pending_cr = 0;
+        return hand_out_carriage_return(s);
+      }
       *length = 0;
       return s->buffer;
     }
@@ -129,15 +131,8 @@ char *fd_refill(unix_stream *s, int *length) {
     const bool starts_with_lf = s->buffer[0] == '\n';
     s->pending_cr = 0;
     s->active = text_mode_input(s, s->buffer, static_cast<int>(got));
-    if (held_cr && !starts_with_lf) {
-      // The held carriage return was an ordinary byte: it goes out first.
-      const unsigned still_pending = s->pending_cr;
-      const int active = s->active;
-      hand_out_carriage_return(s);
-      s->pending_cr = still_pending;
-      s->active = active;
-      return &carriage_return;
-    }
+    // A held carriage return that no line feed follows is an ordinary byte.
+    if (held_cr && !starts_with_lf) return hand_out_carriage_return(s);
     if (s->active > 0) {
       s->logical_offset++;
       return s->buffer;
