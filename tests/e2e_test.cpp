@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/cards.h"
+#include "e2e/expected.h"
 #include "e2e/runner.h"
 
 namespace {
@@ -19,13 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Fix;
 using e2e::Invocation;
+using e2e::kHeaderLine;
+using e2e::kSeparator;
+using e2e::report;
 using e2e::Outcome;
 using e2e::TempDir;
 using e2e::TrackBuilder;
 
-const std::string kHeaderLine =
-    "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n";
-const std::string kSeparator = " \n";
 const std::string kUsage = " usage: trakcsv track-file\n";
 
 // The three-card example: a name cut short by the line end, a longitude of 100 or
@@ -62,9 +63,6 @@ const std::string kExampleSecondRows =
     "1990,07,\"EXAMPLE   \",1990, 8,15,1200, 15.0,  52.0, 65, 980,\"*\"\n"
     "1990,07,\"EXAMPLE   \",1990, 8,15,1800, 15.5,  53.0, 70, 975,\"*\"\n";
 
-std::string report(int line, std::string_view message) {
-  return "At line " + std::to_string(line) + " of file best\nKelmari runtime error: " + std::string(message) + "\n";
-}
 
 // A fault found only by the end-of-run flush has no statement, so no locus line.
 std::string end_of_run_report(int error) {

@@ -24,6 +24,7 @@
 #include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/main.h"
+#include "support/layer_fixture.h"
 
 namespace {
 
@@ -143,48 +144,17 @@ std::string read_card(Card card, Branches branches = {}) {
   return out.str();
 }
 
-// The layer's state as at start-up, with no unit connected: reading needs only unit 3,
-// which each test connects itself. (No temporary output file is made, so a death-test
-// child, which ends without TearDown, leaves nothing behind.)
-class ReadTest : public ::testing::Test {
+// Reading needs only unit 3, which each test connects itself.
+class ReadTest : public LayerStateTest {
  protected:
   void SetUp() override {
     // A forked child would share unit 3's file offset with this process; a child
     // started afresh opens its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    close_units();
-    ioparm = st_parameter{};
-    g = global_t{};
-    g.max_offset = 2147483647;
-    line = 0;
-    filename = nullptr;
-    init_options();
+    LayerStateTest::SetUp();
   }
-  void TearDown() override { close_units(); }
 
   static gfc_unit *unit3() { return find_unit(3); }
-
-  // Connects unit 3 to a file holding content, through the OPEN statement as the
-  // converter does. The file is unlinked at once (the descriptor keeps it), so a
-  // death-test child that ends the process leaves nothing behind.
-  void open_track(std::string_view content) {
-    std::string name = (std::filesystem::temp_directory_path() / "trakcsv-rs-track-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
-    ASSERT_GE(fd, 0);
-    const bool written =
-        content.empty() || ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ::close(fd);
-    ioparm = st_parameter{};
-    ioparm.unit = 3;
-    ioparm.file = name.c_str();
-    ioparm.file_len = static_cast<int>(name.size());
-    ioparm.status = "old";
-    ioparm.status_len = 3;
-    st_open();
-    ::unlink(name.c_str());
-    ASSERT_TRUE(written);
-    ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
-  }
 
   // Connects unit 3 to a stream of the test's making, as the open would.
   static void connect_unit3(stream *s) {
@@ -242,7 +212,7 @@ using IntegerField = ReadCase<IntegerCase>;
 
 TEST_P(IntegerField, GivesItsValue) {
   const IntegerCase &c = GetParam();
-  open_track(std::string(c.field) + "\n");
+  open_input(std::string(c.field) + "\n");
   std::int32_t value = 12345;
   read_statement(c.format, {integer(value)});
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
@@ -294,7 +264,7 @@ using RealField = ReadCase<RealCase>;
 
 TEST_P(RealField, GivesItsValue) {
   const RealCase &c = GetParam();
-  open_track(std::string(c.field) + "\n");
+  open_input(std::string(c.field) + "\n");
   float value = 123.5f;
   read_statement(c.format, {real(value)});
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
@@ -304,7 +274,7 @@ TEST_P(RealField, GivesItsValue) {
 INSTANTIATE_TEST_SUITE_P(Table, RealField, ::testing::ValuesIn(real_cases));
 
 TEST_F(ReadTest, BlankRealFieldIsPositiveZero) {
-  open_track("   \n");
+  open_input("   \n");
   float value = 123.5f;
   read_statement("(f3.1)", {real(value)});
   EXPECT_EQ(value, 0.0f);
@@ -313,7 +283,7 @@ TEST_F(ReadTest, BlankRealFieldIsPositiveZero) {
 
 // Under BLANK_ZERO (not unit 3's mode, which is BLANK_NULL) a blank is a zero digit.
 TEST_F(ReadTest, BlankZeroModeReadsBlanksAsZeros) {
-  open_track("1 295  \n");
+  open_input("1 295  \n");
   unit3()->flags.blank = BLANK_ZERO;
   std::int32_t i = -1;
   float f = -1;
@@ -349,7 +319,7 @@ using CharacterField = ReadCase<CharacterCase>;
 
 TEST_P(CharacterField, GivesItsCharacters) {
   const CharacterCase &c = GetParam();
-  open_track(std::string(c.field) + "\n");
+  open_input(std::string(c.field) + "\n");
   EXPECT_EQ(read_characters(c.format, c.length), c.value);
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
 }
@@ -395,7 +365,7 @@ using FieldFailure = ReadCase<FailureCase>;
 // branch the statement takes it instead, and the item keeps its value.
 TEST_P(FieldFailure, EndsTheRunOrLeavesTheItemUnchanged) {
   const FailureCase &c = GetParam();
-  open_track(std::string(c.field) + "\n");
+  open_input(std::string(c.field) + "\n");
   const bool is_integer = std::string_view(c.format).starts_with("(i");
   std::int32_t i = 12345;
   float f = 123.5f;
@@ -413,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FieldFailure, ::testing::ValuesIn(failure_cases)
 
 // A value beyond double precision is reported, after the item has received it.
 TEST_F(ReadTest, RealBeyondDoublePrecisionIsARangeError) {
-  open_track("1E999\n");
+  open_input("1E999\n");
   float value = 123.5f;
   EXPECT_EXIT(read_statement("(f5.0)", {real(value)}, no_branch), ExitedWithCode(2),
               Eq(report(daily_line, "Range error during floating point read")));
@@ -425,7 +395,7 @@ TEST_F(ReadTest, RealBeyondDoublePrecisionIsARangeError) {
 // A failure stops the statement: earlier items keep their new values, later ones
 // their old, and no record is finished (the next statement starts after the field).
 TEST_F(ReadTest, FailureStopsTheStatementAtItsField) {
-  open_track("12 x4 56\nNEXT\n");
+  open_input("12 x4 56\nNEXT\n");
   std::int32_t a = -1, b = -1, c = -1;
   read_statement("(i2,i3,i3)", {integer(a), integer(b), integer(c)});
   EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
@@ -467,7 +437,7 @@ class ShortCard : public ReadCase<ShortCardCase> {};
 
 TEST_P(ShortCard, ItemsAndTheLineTheNextStatementStartsOn) {
   const ShortCardCase &c = GetParam();
-  open_track(std::string(c.lines) + "NEXT LINE\n");
+  open_input(std::string(c.lines) + "NEXT LINE\n");
   EXPECT_EQ(read_card(c.card), c.items);
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
   EXPECT_EQ(read_characters("(a9)", 9), "NEXT LINE");
@@ -504,7 +474,7 @@ class EndOfFile : public ReadCase<EndCase> {};
 
 TEST_P(EndOfFile, HeaderReadAfterTheLastCardTakesItsEndBranch) {
   const EndCase &c = GetParam();
-  open_track(std::string(c.content));
+  open_input(std::string(c.content));
   EXPECT_EQ(read_card(Card::trailer), c.trailer);
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
   EXPECT_EQ(unit3()->endfile, c.after_trailer);
@@ -517,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EndOfFile, ::testing::ValuesIn(end_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReadTest, EmptyFileIsAtItsEndFromTheOpen) {
-  open_track("");
+  open_input("");
   EXPECT_EQ(unit3()->endfile, AT_ENDFILE);
   EXPECT_EQ(read_card(Card::header), "-1 -1 -1 -1 -1 [??????????]");
   EXPECT_EQ(ioparm.library_return, LIBRARY_END);
@@ -534,7 +504,7 @@ TEST_F(ReadTest, EmptyFileIsAtItsEndFromTheOpen) {
 // The end of the data at a field with no byte: the fields before it keep their new
 // values, the rest their old; the unit's end-of-file state does not change.
 TEST_F(ReadTest, EndInsideADailyCard) {
-  open_track("00105 09/03*12");
+  open_input("00105 09/03*12");
   EXPECT_EXIT(read_card(Card::daily, no_branch), ExitedWithCode(2), Eq(report(daily_line, "End of file")));
   EXPECT_EQ(read_card(Card::daily),
             "9 3 *1.2,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1");
@@ -545,7 +515,7 @@ TEST_F(ReadTest, EndInsideADailyCard) {
 // A last line of blanks as wide as a header card reads as a header of zeros; the
 // trailer read after it finds nothing.
 TEST_F(ReadTest, FullWidthBlankLineIsAHeaderOfZeros) {
-  open_track(std::string(trailer_card) + "\n" + std::string(45, ' ') + "\n");
+  open_input(std::string(trailer_card) + "\n" + std::string(45, ' ') + "\n");
   EXPECT_EQ(read_card(Card::trailer), "[HR]");
   EXPECT_EQ(read_card(Card::header), "0 0 0 0 0 [          ]");
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
@@ -578,10 +548,10 @@ TEST_F(ReadTest, CarriageReturnLineFeedReadsLikeLineFeed) {
       "9 4 *13.0,47.0,60,990 *13.5,48.0,65,985 *14.0,49.0,70,980 *14.5,50.0,75,975 -> 0\n"
       "[HR] -> 0\n"
       "-1 -1 -1 -1 -1 [??????????] -> 2\n";
-  open_track(storm_file("\n"));
+  open_input(storm_file("\n"));
   EXPECT_EQ(read_storm(), expected);
   close_unit(unit3());
-  open_track(storm_file("\r\n"));
+  open_input(storm_file("\r\n"));
   EXPECT_EQ(read_storm(), expected);
 }
 
@@ -614,7 +584,7 @@ class TextMode : public ReadCase<TextModeCase> {};
 
 TEST_P(TextMode, CarriageReturnAndByte26) {
   const TextModeCase &c = GetParam();
-  open_track(c.content);
+  open_input(c.content);
   EXPECT_EQ(shown(read_characters(c.format, c.length)), shown(c.field));
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
   const std::string next = read_characters("(a2)", 2);
@@ -670,7 +640,7 @@ constexpr FailingReadCase failing_read_cases[] = {
 class FailingRead : public ReadCase<FailingReadCase> {};
 
 TEST_P(FailingRead, IsAnOperatingSystemError) {
-  open_track("ABCDEF\nGH\n");
+  open_input("ABCDEF\nGH\n");
   stream *s = unit3()->s;
   FailingReads::real = s->alloc_r_at;
   FailingReads::bytes_left = GetParam().bytes_before_failure;

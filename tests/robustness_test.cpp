@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "e2e/cards.h"
+#include "e2e/expected.h"
 #include "e2e/runner.h"
 
 namespace {
@@ -32,16 +33,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using e2e::Fix;
 using e2e::Invocation;
+using e2e::kHeaderLine;
+using e2e::kSeparator;
+using e2e::report;
 using e2e::Outcome;
 using e2e::TempDir;
 
-const std::string kHeaderLine =
-    "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n";
-const std::string kSeparator = " \n";
 
-std::string report(int line, std::string_view message) {
-  return "At line " + std::to_string(line) + " of file best\nKelmari runtime error: " + std::string(message) + "\n";
-}
 
 // A track text and the CSV lines it turns into (without the table's header line).
 struct Track {

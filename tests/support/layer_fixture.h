@@ -8,7 +8,9 @@
 #include <fcntl.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "io/io.h"
 #include "io/open.h"
@@ -16,7 +18,8 @@
 #include "io/unix.h"
 #include "runtime/main.h"
 
-class LayerTest : public ::testing::Test {
+// The layer's state as at start-up, with no unit connected; tests connect their own.
+class LayerStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     close_units();
@@ -26,8 +29,38 @@ class LayerTest : public ::testing::Test {
     line = 0;
     filename = nullptr;
     init_options();
-    // Files are unlinked as soon as they are open: a death test's child never
-    // reaches TearDown.
+  }
+
+  void TearDown() override { close_units(); }
+
+  // Connects unit 3 to a temporary file holding content, as the converter's open does.
+  // The file is unlinked at once (the descriptor keeps it): a death test's child never
+  // reaches TearDown.
+  void open_input(std::string_view content) {
+    char name[] = "/tmp/trakcsv-test-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const bool written =
+        content.empty() || ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    ::close(fd);
+    ioparm = st_parameter{};
+    ioparm.unit = 3;
+    ioparm.file = name;
+    ioparm.file_len = static_cast<int>(std::strlen(name));
+    ioparm.status = "old";
+    ioparm.status_len = 3;
+    st_open();
+    ::unlink(name);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
+  }
+};
+
+// Adds unit 6, writing into an unlinked temporary file that output() reads back.
+class LayerTest : public LayerStateTest {
+ protected:
+  void SetUp() override {
+    LayerStateTest::SetUp();
     char name[] = "/tmp/trakcsv-test-XXXXXX";
     output_fd_ = ::mkstemp(name);
     ASSERT_GE(output_fd_, 0);
@@ -39,8 +72,6 @@ class LayerTest : public ::testing::Test {
     u->recl = options.default_recl;
     u->endfile = AT_ENDFILE;
   }
-
-  void TearDown() override { close_units(); }
 
   // Everything unit 6 has written so far, flushed out of its buffer.
   std::string output() {
@@ -55,32 +86,6 @@ class LayerTest : public ::testing::Test {
       at += n;
     }
     return text;
-  }
-
-  // Connects unit 3 to a temporary file holding content, as the converter's open does.
-  void open_input(const std::string &content) {
-    const std::string path = make_temp(content);
-    ioparm = st_parameter{};
-    ioparm.unit = 3;
-    ioparm.file = path.c_str();
-    ioparm.file_len = static_cast<int>(path.size());
-    ioparm.status = "old";
-    ioparm.status_len = 3;
-    st_open();
-    ::unlink(path.c_str());
-    ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
-  }
-
-  // A temporary file holding content; the caller unlinks it.
-  static std::string make_temp(const std::string &content) {
-    char name[] = "/tmp/trakcsv-test-XXXXXX";
-    int fd = ::mkstemp(name);
-    EXPECT_GE(fd, 0);
-    if (!content.empty()) {
-      EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    }
-    ::close(fd);
-    return name;
   }
 
  private:
