@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int TRACK_UNIT = 3;
-constexpr int OUTPUT_UNIT = 6;
-
 // Cards in the scratch track file; the read benchmark reconnects unit 3 after this many
 // reads, so a statement never meets the end of the file (that would be a fatal report).
 constexpr int CARDS_PER_FILE = 1 << 16;

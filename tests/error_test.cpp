@@ -11,6 +11,7 @@
 #include "io/lock.h"
 #include "runtime/error.h"
 #include "runtime/main.h"
+#include "support/layer_fixture.h"
 
 namespace {
 
@@ -48,16 +49,7 @@ TEST(TranslateError, GivesTheFixedTextOfEveryCode) {
   for (const CodeText &c : code_texts) EXPECT_STREQ(translate_error(c.code), c.text) << "code " << c.code;
 }
 
-class Failures : public ::testing::Test {
- protected:
-  void SetUp() override {
-    init_options();
-    ioparm = st_parameter{};
-    g = global_t{};
-    filename = nullptr;
-    line = 0;
-  }
-};
+using Failures = LayerStateTest;
 
 struct BranchCase {
   error_codes family;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int TRACK_UNIT = 3;
-constexpr int OUTPUT_UNIT = 6;
 constexpr int NAME_LENGTH = 60;
 
 // A list-directed line on standard output made of character items.

@@ -36,6 +36,10 @@ struct ObservationTable {
   Observation &operator()(int j) { return entry[j - 1]; }
 };
 
+// The converter's units: the track file and standard output.
+inline constexpr int TRACK_UNIT = 3;
+inline constexpr int OUTPUT_UNIT = 6;
+
 // Runs the converter on the command line that set_args kept.
 void best();
 

@@ -11,8 +11,6 @@ constinit const format_text<8> trailer_card_format{"(6x,a2)"};
 
 namespace {
 
-constexpr int TRACK_UNIT = 3;
-
 template <std::size_t N>
 void begin_read(int line_number, const format_text<N> &format) {
   statement_at(line_number);

@@ -16,8 +16,6 @@ constinit const format_text<114> row_format{
 
 namespace {
 
-constexpr int OUTPUT_UNIT = 6;
-
 template <std::size_t N>
 void begin_write(int line_number, const format_text<N> &format) {
   statement_at(line_number);
