@@ -92,7 +92,7 @@ class CardFile {
 
 // Connects unit 3 to the file as the converter's open statement does.
 void connect_track_file(const std::string &path) {
-  if (gfc_unit *u = find_unit(TRACK_UNIT)) close_unit(u);
+  if (unit_record *u = find_unit(TRACK_UNIT)) close_unit(u);
   ioparm = st_parameter{};
   ioparm.unit = TRACK_UNIT;
   ioparm.file = path.c_str();
@@ -107,7 +107,7 @@ void connect_track_file(const std::string &path) {
 void connect_output_to_null() {
   const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (fd < 0) std::abort();
-  gfc_unit *u = insert_unit(OUTPUT_UNIT);
+  unit_record *u = insert_unit(OUTPUT_UNIT);
   u->s = fd_to_stream(fd, ACTION_WRITE);
   u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
                         FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
@@ -176,7 +176,7 @@ void BM_RowWrite(benchmark::State &state) {
   StormHeader header{6, 25, 1851, 4, 1, {'N', 'O', 'T', ' ', 'N', 'A', 'M', 'E', 'D', ' '}};
   std::array<Observation, 64> fixes = sample_fixes();
   const auto *out = reinterpret_cast<const unix_stream *>(find_unit(OUTPUT_UNIT)->s);
-  const gfc_offset start = out->logical_offset;
+  const file_offset start = out->logical_offset;
   std::size_t k = 0;
   for (auto _ : state) {
     write_row(header, fixes[k]);

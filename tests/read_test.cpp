@@ -154,11 +154,11 @@ class ReadTest : public LayerStateTest {
     LayerStateTest::SetUp();
   }
 
-  static gfc_unit *unit3() { return find_unit(3); }
+  static unit_record *unit3() { return find_unit(3); }
 
   // Connects unit 3 to a stream of the test's making, as the open would.
   static void connect_unit3(stream *s) {
-    gfc_unit *u = insert_unit(3);
+    unit_record *u = insert_unit(3);
     u->s = s;
     u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_READ, BLANK_NULL, DELIM_NONE,
                           FORM_FORMATTED,    POSITION_ASIS, STATUS_OLD, PAD_YES};
@@ -616,8 +616,8 @@ TEST_F(ReadTest, FailedReadOfADirectoryIsAnOperatingSystemError) {
 // Unit 3's read side made to fail with EIO after a number of bytes, as a disk would.
 struct FailingReads {
   static inline int bytes_left = 0;
-  static inline char *(*real)(stream *, int *, gfc_offset) = nullptr;
-  static char *alloc_r_at(stream *s, int *length, gfc_offset where) {
+  static inline char *(*real)(stream *, int *, file_offset) = nullptr;
+  static char *alloc_r_at(stream *s, int *length, file_offset where) {
     if (bytes_left-- <= 0) {
       errno = EIO;
       return nullptr;

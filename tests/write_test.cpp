@@ -343,7 +343,7 @@ TEST_F(LayerTest, EveryStatementEndsItsRecordWithOneLineFeed) {
       {[] { write_list({""}); }, " \n"},
   };
   std::string expected;
-  gfc_offset records = find_unit(6)->last_record;
+  file_offset records = find_unit(6)->last_record;
   for (const Step &step : steps) {
     step.run();
     expected += step.adds;

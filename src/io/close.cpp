@@ -7,6 +7,6 @@
 
 void st_close() {
   library_start();
-  if (gfc_unit *u = find_unit(ioparm.unit); u != nullptr) close_unit(u);
+  if (unit_record *u = find_unit(ioparm.unit); u != nullptr) close_unit(u);
   library_end();
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-using gfc_offset = std::int64_t;
+using file_offset = std::int64_t;
 
 // Item types passed by the transfer operations.
 enum bt { BT_NULL = 0, BT_INTEGER = 1, BT_LOGICAL = 2, BT_CHARACTER = 3, BT_REAL = 4, BT_COMPLEX = 5 };
@@ -51,11 +51,11 @@ enum unit_endfile { NO_ENDFILE = 0, AT_ENDFILE = 1, AFTER_ENDFILE = 2 };
 
 // The operations of one kind of byte stream; a unix_stream begins with this table.
 struct stream {
-  char *(*alloc_w_at)(stream *s, int *length, gfc_offset where);
-  char *(*alloc_r_at)(stream *s, int *length, gfc_offset where);
+  char *(*alloc_w_at)(stream *s, int *length, file_offset where);
+  char *(*alloc_r_at)(stream *s, int *length, file_offset where);
   try_result (*sfree)(stream *s);
   try_result (*close)(stream *s);
-  try_result (*seek)(stream *s, gfc_offset offset);
+  try_result (*seek)(stream *s, file_offset offset);
   try_result (*truncate)(stream *s);
 };
 
@@ -65,11 +65,11 @@ inline constexpr int BUFFER_SIZE = 8192;
 struct unix_stream {
   stream st;
   int fd;
-  gfc_offset buffer_offset;    // position that buffer[0] stands for
-  gfc_offset physical_offset;  // where the operating system's position is
-  gfc_offset logical_offset;   // next byte to be written or handed out
-  gfc_offset dirty_offset;     // first buffered byte not yet written
-  gfc_offset file_length;      // -1 when not a regular file
+  file_offset buffer_offset;    // position that buffer[0] stands for
+  file_offset physical_offset;  // where the operating system's position is
+  file_offset logical_offset;   // next byte to be written or handed out
+  file_offset dirty_offset;     // first buffered byte not yet written
+  file_offset file_length;      // -1 when not a regular file
   char *buffer;
   int len;
   int active;
@@ -96,14 +96,14 @@ struct unit_flags {
 };
 
 // One connected unit.
-struct gfc_unit {
+struct unit_record {
   int unit_number;
   stream *s;
   unit_flags flags;
-  gfc_offset recl;
-  gfc_offset bytes_left;
+  file_offset recl;
+  file_offset bytes_left;
   int current_record;
-  gfc_offset last_record;
+  file_offset last_record;
   unit_mode mode;
   unit_endfile endfile;
   int read_bad;
@@ -135,7 +135,7 @@ struct global_t {
   int scale_factor;
   int seen_dollar;
   int in_library;
-  gfc_offset max_offset;
+  file_offset max_offset;
 };
 
 // Fixed settings; nothing configures them.

@@ -30,7 +30,7 @@ void connect(const char *path) {
     generate_error(ERROR_OS, nullptr);
     return;
   }
-  gfc_unit *u = insert_unit(ioparm.unit);
+  unit_record *u = insert_unit(ioparm.unit);
   u->s = s;
   u->flags = unit_flags{ACCESS_SEQUENTIAL, action, BLANK_NULL, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
   u->recl = g.max_offset;

@@ -287,6 +287,6 @@ void next_record_r() {
   test_endfile(current_unit);
 }
 
-void test_endfile(gfc_unit *u) {
+void test_endfile(unit_record *u) {
   if (u->endfile == NO_ENDFILE && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
 }

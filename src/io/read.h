@@ -28,4 +28,4 @@ void convert_real(void *dest, const char *text, int kind);
 // Finishes an input record: skips the rest of the line unless it has been taken.
 void next_record_r();
 // Sets AT_ENDFILE when every byte of the unit's file has been consumed.
-void test_endfile(gfc_unit *u);
+void test_endfile(unit_record *u);

@@ -10,7 +10,7 @@
 #include "io/write.h"
 #include "runtime/error.h"
 
-gfc_unit *current_unit;
+unit_record *current_unit;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "io/io.h"
 
 // The unit of the statement in progress.
-extern gfc_unit *current_unit;
+extern unit_record *current_unit;
 
 void st_read();
 void st_read_done();

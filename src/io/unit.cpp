@@ -7,11 +7,11 @@
 namespace {
 
 constexpr int MAX_UNITS = 16;
-gfc_unit *unit_table[MAX_UNITS];
+unit_record *unit_table[MAX_UNITS];
 
 void init_standard_unit(int unit_number, stream *s, unit_action action, unit_endfile endfile) {
   if (unit_number < 0) return;
-  gfc_unit *u = insert_unit(unit_number);
+  unit_record *u = insert_unit(unit_number);
   u->s = s;
   u->flags = unit_flags{ACCESS_SEQUENTIAL, action, BLANK_ZERO, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
   u->recl = options.default_recl;
@@ -20,16 +20,16 @@ void init_standard_unit(int unit_number, stream *s, unit_action action, unit_end
 
 }  // namespace
 
-gfc_unit *find_unit(int unit_number) {
-  for (gfc_unit *u : unit_table)
+unit_record *find_unit(int unit_number) {
+  for (unit_record *u : unit_table)
     if (u != nullptr && u->unit_number == unit_number) return u;
   return nullptr;
 }
 
-gfc_unit *insert_unit(int unit_number) {
-  for (gfc_unit *&slot : unit_table) {
+unit_record *insert_unit(int unit_number) {
+  for (unit_record *&slot : unit_table) {
     if (slot == nullptr) {
-      slot = static_cast<gfc_unit *>(get_mem(sizeof(gfc_unit)));
+      slot = static_cast<unit_record *>(get_mem(sizeof(unit_record)));
       slot->unit_number = unit_number;
       return slot;
     }
@@ -43,21 +43,21 @@ void init_units() {
   if (options.stderr_unit >= 0) init_standard_unit(options.stderr_unit, error_stream(), ACTION_WRITE, AT_ENDFILE);
 }
 
-int close_unit(gfc_unit *u) {
+int close_unit(unit_record *u) {
   int failed = 0;
   if (u->s != nullptr) failed = u->s->close(u->s) == FAILURE;
-  for (gfc_unit *&slot : unit_table)
+  for (unit_record *&slot : unit_table)
     if (slot == u) slot = nullptr;
   free_mem(u);
   return failed;
 }
 
 int close_stdout_unit() {
-  gfc_unit *u = find_unit(options.stdout_unit);
+  unit_record *u = find_unit(options.stdout_unit);
   return u != nullptr ? close_unit(u) : 0;
 }
 
 void close_units() {
-  for (gfc_unit *&slot : unit_table)
+  for (unit_record *&slot : unit_table)
     if (slot != nullptr) close_unit(slot);
 }

@@ -3,14 +3,14 @@
 
 #include "io/io.h"
 
-gfc_unit *find_unit(int unit_number);
+unit_record *find_unit(int unit_number);
 // Makes a zero-filled unit record with that number and enters it in the table.
-gfc_unit *insert_unit(int unit_number);
+unit_record *insert_unit(int unit_number);
 
 // Joins units 5, 6 and 0 to standard input, output and error.
 void init_units();
 // Closes one unit and takes it out of the table; nonzero when closing its stream failed.
-int close_unit(gfc_unit *u);
+int close_unit(unit_record *u);
 // Closes the unit of standard output, if connected; nonzero when that failed.
 int close_stdout_unit();
 void close_units();

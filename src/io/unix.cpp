@@ -2,27 +2,22 @@
 // the operating system when the window is full, at a terminal's line end and at close.
 #include "io/unix.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "io/unix_host.h"
 #include "runtime/error.h"
 
 namespace {
 
 unix_stream *as_unix(stream *s) { return reinterpret_cast<unix_stream *>(s); }
 
-bool refused_for_permission(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
 // A carriage return handed out on its own, ahead of the block that followed it.
 char carriage_return = '\r';
 
 // Chooses the buffer for a window starting at where with room for n bytes; keeps
 // the bytes of the old buffer from where on.
-void fd_alloc(unix_stream *s, gfc_offset where, int n) {
+void fd_alloc(unix_stream *s, file_offset where, int n) {
   char *new_buffer = n <= BUFFER_SIZE ? s->small_buffer : static_cast<char *>(get_mem(static_cast<std::size_t>(n)));
   int new_len = n <= BUFFER_SIZE ? BUFFER_SIZE : n;
   int kept = 0;
@@ -37,7 +32,7 @@ void fd_alloc(unix_stream *s, gfc_offset where, int n) {
   s->buffer_offset = where;
 }
 
-char *fd_alloc_w_at(stream *strm, int *length, gfc_offset where) {
+char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
   const int n = *length;
   if (where == -1) where = s->logical_offset;
@@ -56,8 +51,8 @@ char *fd_alloc_w_at(stream *strm, int *length, gfc_offset where) {
     s->dirty_offset = where;
     s->ndirty = n;
   } else {
-    gfc_offset start = where < s->dirty_offset ? where : s->dirty_offset;
-    gfc_offset end = where + n > s->dirty_offset + s->ndirty ? where + n : s->dirty_offset + s->ndirty;
+    file_offset start = where < s->dirty_offset ? where : s->dirty_offset;
+    file_offset end = where + n > s->dirty_offset + s->ndirty ? where + n : s->dirty_offset + s->ndirty;
     s->dirty_offset = start;
     s->ndirty = static_cast<int>(end - start);
   }
@@ -66,13 +61,6 @@ char *fd_alloc_w_at(stream *strm, int *length, gfc_offset where) {
   if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
   if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
   return s->buffer + (where - s->buffer_offset);
-}
-
-ssize_t host_read(int fd, char *buffer, std::size_t n) {
-  ssize_t got;
-  do got = ::read(fd, buffer, n);
-  while (got < 0 && errno == EINTR);
-  return got;
 }
 
 // Drops each carriage return that stands before a line feed and ends the data at a
@@ -120,7 +108,7 @@ char *fd_refill(unix_stream *s, int *length) {
       *length = 0;
       return s->buffer;
     }
-    ssize_t got = host_read(s->fd, s->buffer, BUFFER_SIZE);
+    const std::ptrdiff_t got = host_read(s->fd, s->buffer, BUFFER_SIZE);
     if (got < 0) return nullptr;
     s->physical_offset += got;
     if (got == 0) {
@@ -140,10 +128,10 @@ char *fd_refill(unix_stream *s, int *length) {
   }
 }
 
-char *fd_alloc_r_at(stream *strm, int *length, gfc_offset where) {
+char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
   if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
-  const gfc_offset pos = s->logical_offset;
+  const file_offset pos = s->logical_offset;
   if (pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
     s->logical_offset++;
     return s->buffer + (pos - s->buffer_offset);
@@ -164,13 +152,13 @@ try_result fd_close(stream *strm) {
   const bool flushed = fd_flush(s) == SUCCESS;
   const int flush_errno = errno;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
-  const bool closed = ::close(s->fd) == 0;
+  const bool closed = host_close(s->fd);
   if (!flushed) errno = flush_errno;  // the lost output is the failure to report
   free_mem(s);
   return flushed && closed ? SUCCESS : FAILURE;
 }
 
-try_result fd_seek(stream *strm, gfc_offset offset) {
+try_result fd_seek(stream *strm, file_offset offset) {
   unix_stream *s = as_unix(strm);
   s->logical_offset = offset;
   return SUCCESS;
@@ -179,7 +167,7 @@ try_result fd_seek(stream *strm, gfc_offset offset) {
 try_result fd_truncate(stream *strm) {
   unix_stream *s = as_unix(strm);
   if (fd_flush(s) == FAILURE) return FAILURE;
-  if (::ftruncate(s->fd, s->logical_offset) < 0) return FAILURE;
+  if (!host_truncate(s->fd, s->logical_offset)) return FAILURE;
   s->file_length = s->logical_offset;
   return SUCCESS;
 }
@@ -194,12 +182,12 @@ unix_stream report_stream;
 try_result fd_flush(unix_stream *s) {
   if (s->ndirty == 0) return SUCCESS;
   if (s->physical_offset != s->dirty_offset) {
-    if (::lseek(s->fd, s->dirty_offset, SEEK_SET) < 0) return FAILURE;
+    if (!host_seek(s->fd, s->dirty_offset)) return FAILURE;
     s->physical_offset = s->dirty_offset;
   }
   while (s->ndirty > 0) {
-    ssize_t put = ::write(s->fd, s->buffer + (s->dirty_offset - s->buffer_offset), static_cast<std::size_t>(s->ndirty));
-    if (put < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t put =
+        host_write(s->fd, s->buffer + (s->dirty_offset - s->buffer_offset), static_cast<std::size_t>(s->ndirty));
     if (put <= 0) {
       // A write that takes nothing but reports no error would repeat forever.
       if (put == 0) errno = EIO;
@@ -218,22 +206,21 @@ stream *fd_to_stream(int fd, unit_action prot) {
   s->st = unix_operations;
   s->fd = fd;
   s->prot = prot;
-  struct stat st;
-  s->file_length = (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? st.st_size : -1;
-  s->unbuffered = ::isatty(fd) ? 1 : 0;
+  s->file_length = host_file_length(fd);
+  s->unbuffered = host_is_terminal(fd) ? 1 : 0;
   return &s->st;
 }
 
-stream *input_stream() { return fd_to_stream(STDIN_FILENO, ACTION_READ); }
-stream *output_stream() { return fd_to_stream(STDOUT_FILENO, ACTION_WRITE); }
-stream *error_stream() { return fd_to_stream(STDERR_FILENO, ACTION_WRITE); }
+stream *input_stream() { return fd_to_stream(0, ACTION_READ); }
+stream *output_stream() { return fd_to_stream(1, ACTION_WRITE); }
+stream *error_stream() { return fd_to_stream(2, ACTION_WRITE); }
 
 stream *init_error_stream() {
   unix_stream *s = &report_stream;
   s->st = stream{};
   s->st.alloc_w_at = fd_alloc_w_at;
   s->st.sfree = fd_sfree;
-  s->fd = options.use_stderr ? STDERR_FILENO : STDOUT_FILENO;
+  s->fd = options.use_stderr ? 2 : 1;
   s->buffer_offset = s->physical_offset = s->logical_offset = s->dirty_offset = 0;
   s->file_length = -1;
   s->buffer = nullptr;
@@ -250,38 +237,7 @@ bool fd_all_consumed(stream *strm) {
 }
 
 stream *open_external(const char *path, unit_action *action) {
-  constexpr int common = O_CLOEXEC | O_NOCTTY;
-  struct stat st;
-  int fd;
-  if (::stat(path, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    // A pipe opened for writing too would never see the end of its data.
-    fd = ::open(path, O_RDONLY | common);
-    *action = ACTION_READ;
-  } else {
-    fd = ::open(path, O_RDWR | common);
-    *action = ACTION_READWRITE;
-    if (fd < 0 && refused_for_permission(errno)) {
-      fd = ::open(path, O_RDONLY | common);
-      *action = ACTION_READ;
-      if (fd < 0 && refused_for_permission(errno)) {
-        fd = ::open(path, O_WRONLY | common);
-        *action = ACTION_WRITE;
-      }
-    }
-  }
+  const int fd = host_open_existing(path, action);
   if (fd < 0) return nullptr;
   return fd_to_stream(fd, *action);
 }
-
-void occupy_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int got = ::open("/dev/null", O_RDONLY);
-    if (got >= 0 && got != fd) {
-      ::dup2(got, fd);
-      ::close(got);
-    }
-  }
-}
-
-void host_exit_now(int status) { ::_exit(status); }

@@ -1,5 +1,6 @@
-// Buffered byte streams on operating-system file descriptors, and every other
-// host call of the layer: opening files, the standard descriptors, the exit.
+// Buffered byte streams on operating-system file descriptors, and the host calls of
+// the layer that the streams stand on: opening files, the standard descriptors, the exit.
+// The calls themselves are in unix_posix.cpp (unix_host.h is their seam).
 #pragma once
 
 #include "io/io.h"

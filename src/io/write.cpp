@@ -21,7 +21,7 @@ void fill(char *p, char c, int n) {
 }  // namespace
 
 char *write_block(int length) {
-  gfc_unit *u = current_unit;
+  unit_record *u = current_unit;
   if (u->bytes_left < length) {
     generate_error(ERROR_EOR, nullptr);
     return nullptr;
@@ -308,7 +308,7 @@ void pre_position() {
 }
 
 void next_record_w(int done) {
-  gfc_unit *u = current_unit;
+  unit_record *u = current_unit;
   u->read_bad = 0;
   int one = 1;
   char *p = u->s->alloc_w_at(u->s, &one, -1);

@@ -65,7 +65,7 @@ class LayerTest : public LayerStateTest {
     output_fd_ = ::mkstemp(name);
     ASSERT_GE(output_fd_, 0);
     ::unlink(name);
-    gfc_unit *u = insert_unit(6);
+    unit_record *u = insert_unit(6);
     u->s = fd_to_stream(output_fd_, ACTION_WRITE);
     u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
                           FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
@@ -75,7 +75,7 @@ class LayerTest : public LayerStateTest {
 
   // Everything unit 6 has written so far, flushed out of its buffer.
   std::string output() {
-    gfc_unit *u = find_unit(6);
+    unit_record *u = find_unit(6);
     if (u != nullptr) fd_flush(reinterpret_cast<unix_stream *>(u->s));
     std::string text;
     char buffer[4096];
