@@ -175,7 +175,7 @@ void BM_RowWrite(benchmark::State &state) {
   connect_output_to_null();
   StormHeader header{6, 25, 1851, 4, 1, {'N', 'O', 'T', ' ', 'N', 'A', 'M', 'E', 'D', ' '}};
   std::array<Observation, 64> fixes = sample_fixes();
-  const auto *out = reinterpret_cast<const unix_stream *>(find_unit(OUTPUT_UNIT)->s);
+  auto *out = reinterpret_cast<unix_stream *>(find_unit(OUTPUT_UNIT)->s);
   const file_offset start = out->logical_offset;
   std::size_t k = 0;
   for (auto _ : state) {
@@ -184,6 +184,7 @@ void BM_RowWrite(benchmark::State &state) {
   }
   const auto rows = static_cast<std::int64_t>(state.iterations());
   state.SetItemsProcessed(rows);
+  fd_flush(out);  // the offsets catch up with the run of room
   state.SetBytesProcessed(out->logical_offset - start);
   state.counters["fields"] = benchmark::Counter(static_cast<double>(rows * ITEMS_PER_ROW), benchmark::Counter::kIsRate);
   reset_layer();

@@ -1,23 +1,11 @@
-// Edit formats: a format text is parsed afresh for every statement into nodes taken
-// from a fixed store, then walked node by node as the statement's items arrive.
+// Edit formats: the lexer and the parser that turn a statement's format text into a
+// tree of nodes, and the report of a malformed format.
 #include "io/format.h"
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
-#include "io/read.h"
-#include "io/transfer.h"
-#include "io/write.h"
 #include "runtime/error.h"
-
-format_store fnode_store;
-
-// A node allocated beyond the fixed table, kept on a list until the store is reset.
-struct extra_node {
-  fnode node;
-  extra_node *next_extra;
-};
 
 namespace {
 
@@ -32,21 +20,6 @@ struct {
   const char *string;
   const char *error;
 } fmt;
-
-// Walk state, valid during one statement.
-fnode *saved_format;
-bool reversion_ok;
-fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
-
-bool is_data_descriptor(format_token t) {
-  switch (t) {
-    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: case FMT_F: case FMT_E: case FMT_EN:
-    case FMT_ES: case FMT_G: case FMT_L: case FMT_A: case FMT_D:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void record_error(const char *message) {
   if (fmt.error == nullptr) fmt.error = message;
@@ -168,16 +141,7 @@ format_token format_lex() {
 // --- Building the tree ---
 
 fnode *get_fnode(fnode **head, fnode **tail, format_token kind) {
-  fnode *f;
-  if (fnode_store.avail < FARRAY_SIZE) {
-    f = &fnode_store.array[fnode_store.avail++];
-    *f = fnode{};
-  } else {
-    auto *extra = static_cast<extra_node *>(get_mem(sizeof(extra_node)));
-    extra->next_extra = fnode_store.extra;
-    fnode_store.extra = extra;
-    f = &extra->node;
-  }
+  fnode *f = new_fnode();
   if (*head == nullptr)
     *head = f;
   else
@@ -387,44 +351,6 @@ fnode *parse_format_list() {
   }
 }
 
-// --- The walk ---
-
-fnode *next_format0(fnode *f) {
-  if (f == nullptr) return nullptr;
-  if (f->format != FMT_LPAREN) {
-    if (++f->count <= f->repeat) return f;
-    f->count = 0;
-    return nullptr;
-  }
-  for (; f->count < f->repeat; ++f->count) {
-    if (f->current == nullptr) f->current = f->u.child;
-    for (; f->current != nullptr; f->current = f->current->next)
-      if (fnode *r = next_format0(f->current); r != nullptr) return r;
-  }
-  f->count = 0;
-  return nullptr;
-}
-
-const char *type_name(bt type) {
-  switch (type) {
-    case BT_INTEGER: return "INTEGER";
-    case BT_LOGICAL: return "LOGICAL";
-    case BT_CHARACTER: return "CHARACTER";
-    case BT_REAL: return "REAL";
-    case BT_COMPLEX: return "COMPLEX";
-    default: return "unknown";
-  }
-}
-
-bool require_type(bt wanted, bt given, const fnode *f) {
-  if (wanted == given) return true;
-  static char message[100];
-  std::snprintf(message, sizeof message, "Expected %s for item %d in formatted transfer, got %s", type_name(wanted),
-                g.item_count, type_name(given));
-  format_error(f, message);
-  return false;
-}
-
 }  // namespace
 
 void parse_format() {
@@ -432,67 +358,30 @@ void parse_format() {
   fmt.format_total_len = fmt.format_string_len = ioparm.format_len;
   fmt.saved_token = FMT_NONE;
   fmt.error = nullptr;
-  saved_format = nullptr;
-  reversion_ok = false;
-  g.reversion_flag = 0;
+  begin_statement_walk();
+  // A statement that failed and took its branch left its own nodes behind.
+  release_statement_nodes();
 
-  // A statement that failed and took its branch left its nodes behind.
-  free_fnodes();
-  fnode *root = &fnode_store.array[fnode_store.avail++];
-  *root = fnode{};
-  root->format = FMT_LPAREN;
-  root->repeat = 1;
+  // A text parsed before reuses its tree; the caret of a later error stands where
+  // this parse would have ended.
+  if (const char *parse_end = walk_kept_format(ioparm.format, ioparm.format_len); parse_end != nullptr) {
+    fmt.format_string = parse_end;
+    return;
+  }
 
+  fnode *tree = new_fnode();
+  tree->format = FMT_LPAREN;
+  tree->repeat = 1;
   if (format_lex() != FMT_LPAREN)
     record_error("Missing initial left parenthesis in format");
   else
-    root->u.child = parse_format_list();
+    tree->u.child = parse_format_list();
 
-  if (fmt.error != nullptr) format_error(nullptr, fmt.error);
-}
-
-fnode *next_format() {
-  fnode *f = saved_format;
-  if (f != nullptr) {
-    saved_format = nullptr;
-  } else {
-    fnode *root = format_root();
-    f = next_format0(root);
-    if (f == nullptr) {
-      if (!reversion_ok) return nullptr;
-      // The format is used up while items remain: it restarts at its last
-      // top-level group, and a colon is handed out first.
-      g.reversion_flag = 1;
-      reversion_ok = false;
-      fnode *last_group = nullptr;
-      for (fnode *p = root->u.child; p != nullptr; p = p->next)
-        if (p->format == FMT_LPAREN) last_group = p;
-      root->current = last_group;
-      root->count = 0;
-      f = next_format0(root);
-      if (f == nullptr) {
-        format_error(nullptr, "Exhausted data descriptors in format");
-        return nullptr;
-      }
-      saved_format = f;
-      return &colon_node;
-    }
+  if (fmt.error != nullptr) {
+    format_error(nullptr, fmt.error);
+    return;
   }
-  if (is_data_descriptor(f->format)) reversion_ok = true;
-  return f;
-}
-
-void unget_format(fnode *node) { saved_format = node; }
-
-void free_fnodes() {
-  while (fnode_store.extra != nullptr) {
-    extra_node *next = fnode_store.extra->next_extra;
-    free_mem(fnode_store.extra);
-    fnode_store.extra = next;
-  }
-  // Only the nodes handed out can be dirty; the rest of the table is still clear.
-  std::memset(static_cast<void *>(fnode_store.array), 0, sizeof(fnode) * static_cast<std::size_t>(fnode_store.avail));
-  fnode_store.avail = 0;
+  walk_new_format(tree, ioparm.format, ioparm.format_len, fmt.format_string);
 }
 
 void format_error(const fnode *node, const char *message) {
@@ -506,71 +395,6 @@ void format_error(const fnode *node, const char *message) {
   int caret = p - start - 1;
   if (caret < 0) caret = 0;
   std::snprintf(report, sizeof report, "%s\n%.*s\n%*s^", message, excerpt, fmt.format_start + start, caret, "");
-  free_fnodes();
+  release_statement_nodes();
   generate_error(ERROR_FORMAT, report);
-}
-
-void formatted_transfer(bt type, void *item, int size) {
-  int n = type == BT_NULL ? 0 : 1;
-  if (type == BT_COMPLEX) {  // two reals of half the size
-    n = 2;
-    type = BT_REAL;
-    size /= 2;
-  }
-  char *p = static_cast<char *>(item);
-  for (;;) {
-    if (n > 0 && g.reversion_flag) {
-      g.reversion_flag = 0;
-      next_record(0);
-    }
-    if (ioparm.library_return != LIBRARY_OK) return;
-    fnode *f = next_format();
-    if (f == nullptr) return;
-
-    bool consumed = false;
-    switch (f->format) {
-      case FMT_COLON:
-        if (n == 0) return;
-        break;
-      case FMT_X:
-        if (g.mode == READING)
-          read_x(f);
-        else
-          write_x(f);
-        break;
-      case FMT_STRING:
-        if (g.mode == READING) {
-          format_error(f, "Constant string in input format");
-          return;
-        }
-        write_constant_string(f);
-        break;
-      case FMT_I: case FMT_F: case FMT_A: {
-        if (n == 0) {
-          unget_format(f);
-          return;
-        }
-        const bt wanted = f->format == FMT_I ? BT_INTEGER : f->format == FMT_F ? BT_REAL : BT_CHARACTER;
-        if (!require_type(wanted, type, f)) return;
-        if (g.mode == READING) {
-          if (f->format == FMT_I) read_decimal(f, p, size);
-          else if (f->format == FMT_F) read_f(f, p, size);
-          else read_a(f, p, size);
-          free_line_buffer();
-        } else {
-          if (f->format == FMT_I) write_i(f, p, size);
-          else if (f->format == FMT_F) write_f(f, p, size);
-          else write_a(f, p, size);
-        }
-        consumed = true;
-        break;
-      }
-      default:
-        internal_error("Bad format node");
-    }
-    if (consumed) {
-      --n;
-      p += size;
-    }
-  }
 }

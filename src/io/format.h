@@ -1,5 +1,6 @@
 // Edit formats: the lexer and parser that turn a format text into a tree of fnode
-// records, and the walk that hands out one node at a time in step with the items.
+// records, the store that keeps parsed trees from one statement to the next, and the
+// walk that hands out one node at a time in step with the items.
 #pragma once
 
 #include "io/io.h"
@@ -10,6 +11,17 @@ enum format_token {
   FMT_STRING, FMT_BADSTRING, FMT_P, FMT_I, FMT_B, FMT_BN, FMT_BZ, FMT_O, FMT_Z, FMT_F, FMT_E, FMT_EN,
   FMT_ES, FMT_G, FMT_L, FMT_A, FMT_D, FMT_H, FMT_END
 };
+
+// The descriptors that take an item.
+constexpr bool is_data_descriptor(format_token t) {
+  switch (t) {
+    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: case FMT_F: case FMT_E: case FMT_EN:
+    case FMT_ES: case FMT_G: case FMT_L: case FMT_A: case FMT_D:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // One element of a parsed format.
 struct fnode {
@@ -31,7 +43,8 @@ struct fnode {
 
 inline constexpr int FARRAY_SIZE = 200;
 
-// The node store: a fixed table, and nodes allocated one by one beyond it.
+// The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
+// the formats kept between statements lie at the front of the table.
 struct format_store {
   fnode array[FARRAY_SIZE];
   int avail;
@@ -39,13 +52,16 @@ struct format_store {
 };
 extern format_store fnode_store;
 
-// Parses ioparm.format into the store and begins a fresh walk.
+// Parses ioparm.format into the store, or takes the tree kept from an earlier parse of
+// the same text, and begins a fresh walk.
 void parse_format();
 // The next node to carry out, or none when the walk is over.
 fnode *next_format();
 void unget_format(fnode *node);
-// Releases the allocated nodes and clears the table.
+// Releases every node, the kept trees too, and clears the table.
 void free_fnodes();
+// Releases the nodes of a format parsed for the current statement alone.
+void release_statement_nodes();
 // Reports a format failure with an excerpt of the text and a caret.
 void format_error(const fnode *node, const char *message);
 
@@ -53,5 +69,13 @@ void format_error(const fnode *node, const char *message);
 // statement (item none, size 0), then once per item.
 void formatted_transfer(bt type, void *item, int size);
 
-// The root of the parsed format (node 0).
-inline fnode *format_root() { return &fnode_store.array[0]; }
+// The root of the statement's format.
+fnode *format_root();
+
+// Between the parser and the store: a zero-filled node; the start of a statement's
+// walk; a kept tree for the text (answering where its parse ended, or none); and a
+// tree just parsed, kept when the store has room for it.
+fnode *new_fnode();
+void begin_statement_walk();
+const char *walk_kept_format(const char *text, int length);
+void walk_new_format(fnode *tree, const char *text, int length, const char *parse_end);

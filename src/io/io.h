@@ -81,6 +81,12 @@ struct unix_stream {
   // for the next block to tell whether a line feed follows it.
   unsigned pending_cr : 1;
   unsigned data_ended : 1;  // a byte 26 or the end of the file has been met
+  // Write side, a run of sequential room: while the window has room, a request moves
+  // run_next and nothing else. The offsets above catch up with the run (by the bytes
+  // from run_synced to run_next) before any operation of the stream reads them.
+  char *run_next;
+  char *run_end;
+  char *run_synced;
   char small_buffer[BUFFER_SIZE];
 };
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int FIELD_SIZE = 300;
 char field_buffer[FIELD_SIZE];
-char *line_buffer;
 char scratch[FIELD_SIZE];
 
 constexpr char bad_integer[] = "Bad value during integer read";
@@ -45,17 +44,38 @@ bool only_blanks_from(const char *p, int i, int w) { return skip_blanks(p, i, w)
 
 }  // namespace
 
+char *line_buffer;
+
 char *read_block(int *length) {
   const int w = *length;
+  stream *s = current_unit->s;
+
+  // The whole field in the read buffer: taken in place, up to a line feed.
+  const char *window;
+  if (w > 0 && window_bytes(s, &window) >= w) {
+    int k = 0;
+    while (k < w && window[k] != '\n') ++k;  // fields are short: no call for the search
+    if (k == w) {
+      take_bytes(s, w);
+      sf_seen_eor = 0;
+      return const_cast<char *>(window);
+    }
+    if (current_unit->flags.pad == PAD_YES) {
+      take_bytes(s, k + 1);
+      sf_seen_eor = 1;
+      *length = k;
+      return const_cast<char *>(window);
+    }
+  }
+
   char *buffer = field_buffer;
   if (w > FIELD_SIZE) {
     free_line_buffer();
     line_buffer = static_cast<char *>(get_mem(static_cast<std::size_t>(w)));
     buffer = line_buffer;
   }
-  std::memset(buffer, 0, static_cast<std::size_t>(w));
+  if (w > 0) std::memset(buffer, 0, static_cast<std::size_t>(w));
 
-  stream *s = current_unit->s;
   int k = 0;
   while (k < w) {
     int one = 1;
@@ -89,7 +109,7 @@ char *read_block(int *length) {
   return buffer;
 }
 
-void free_line_buffer() {
+void release_line_buffer() {
   free_mem(line_buffer);
   line_buffer = nullptr;
 }
@@ -112,8 +132,10 @@ void set_integer(void *dest, std::int64_t value, int kind) {
 
 void read_decimal(const fnode *f, void *dest, int kind) {
   int w = f->u.w;
-  const char *p = read_block(&w);
-  if (p == nullptr) return;
+  if (const char *p = read_block(&w); p != nullptr) convert_decimal(p, w, dest, kind);
+}
+
+void convert_decimal(const char *p, int w, void *dest, int kind) {
   const std::int64_t max = max_value(kind);
 
   int i = skip_blanks(p, 0, w);
@@ -158,12 +180,13 @@ void read_decimal(const fnode *f, void *dest, int kind) {
 
 void read_f(const fnode *f, void *dest, int kind) {
   int w = f->u.w;
-  const char *p = read_block(&w);
-  if (p == nullptr) return;
+  if (const char *p = read_block(&w); p != nullptr) convert_f(p, w, f->u.real.d, dest, kind);
+}
 
+void convert_f(const char *p, int w, int d, void *dest, int kind) {
   int i = skip_blanks(p, 0, w);
   if (i == w) {
-    convert_real(dest, "0", kind);
+    store_real(dest, 0.0, kind);
     return;
   }
   bool negative = false;
@@ -179,70 +202,109 @@ void read_f(const fnode *f, void *dest, int kind) {
     return;
   }
 
-  // The text for the decimal conversion: sign, mantissa, "e", exponent.
-  const std::size_t needed = static_cast<std::size_t>(w) + 16;
-  char *text = needed <= sizeof scratch ? scratch : static_cast<char *>(get_mem(needed));
-  int o = 0;
-  if (negative) text[o++] = '-';
-
+  // The mantissa: its digits as an integer, and how many stand after the point.
+  const int mantissa_start = i;
+  int mantissa_end = w;
   bool point = false;
+  int digits = 0;
+  int fraction_digits = 0;
+  std::uint64_t mantissa = 0;
+  bool mantissa_exact = true;
   bool has_exponent = false;
   int exponent_sign = 1;
   for (; i < w; ++i) {
-    const char c = p[i];
-    if (is_digit(c)) {
-      text[o++] = c;
-    } else if (c == '.') {
-      if (point) goto bad;
-      point = true;
-      text[o++] = c;
-    } else if (c == ' ') {
+    char c = p[i];
+    if (c == ' ') {
       // Under BLANK_NULL a blank counts for nothing; under BLANK_ZERO it is a 0.
-      if (g.blank_status == BLANK_ZERO) text[o++] = '0';
+      if (g.blank_status != BLANK_ZERO) continue;
+      c = '0';
+    }
+    if (is_digit(c)) {
+      ++digits;
+      if (point) ++fraction_digits;
+      if (mantissa < 100000000000000000u)
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      else
+        mantissa_exact = false;
+    } else if (c == '.') {
+      if (point) {
+        generate_error(ERROR_READ_VALUE, bad_real);
+        return;
+      }
+      point = true;
     } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      mantissa_end = i;
       has_exponent = true;
       i = skip_blanks(p, i + 1, w);
       if (i < w && (p[i] == '+' || p[i] == '-')) exponent_sign = p[i++] == '-' ? -1 : 1;
       break;
     } else if (c == '+' || c == '-') {
+      mantissa_end = i;
       has_exponent = true;
       exponent_sign = c == '-' ? -1 : 1;
       ++i;
       break;
     } else {
-      goto bad;
+      generate_error(ERROR_READ_VALUE, bad_real);
+      return;
     }
   }
 
-  {
-    long long exponent = -g.scale_factor;
-    if (has_exponent) {
-      if (i >= w || !is_digit(p[i])) goto bad;
-      long long e = 0;
-      for (; i < w && is_digit(p[i]); ++i)
-        if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
-      if (!only_blanks_from(p, i, w)) goto bad;
-      exponent = exponent_sign * e;
+  long long exponent = -g.scale_factor;
+  if (has_exponent) {
+    if (i >= w || !is_digit(p[i])) {
+      generate_error(ERROR_READ_VALUE, bad_real);
+      return;
     }
-    if (!point) exponent -= f->u.real.d;  // the implied decimal point
-    text[o++] = 'e';
-    auto [end, ec] = std::to_chars(text + o, text + needed - 1, exponent);
-    (void)ec;
-    *end = '\0';
-    convert_real(dest, text, kind);
+    long long e = 0;
+    for (; i < w && is_digit(p[i]); ++i)
+      if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
+    if (!only_blanks_from(p, i, w)) {
+      generate_error(ERROR_READ_VALUE, bad_real);
+      return;
+    }
+    exponent = exponent_sign * e;
   }
-  if (text != scratch) free_mem(text);
-  return;
+  if (!point) exponent -= d;  // the implied decimal point
 
-bad:
+  double value;
+  if (digits > 0 && mantissa_exact && exact_decimal(mantissa, exponent - fraction_digits, negative, &value)) {
+    store_real(dest, value, kind);
+    return;
+  }
+
+  // Otherwise the decimal text goes to the general conversion: sign, mantissa, "e",
+  // exponent, for example "948e-1" for the field " 948" of F4.1.
+  const std::size_t needed = static_cast<std::size_t>(w) + 24;
+  char *text = needed <= sizeof scratch ? scratch : static_cast<char *>(get_mem(needed));
+  int o = 0;
+  if (negative) text[o++] = '-';
+  for (int k = mantissa_start; k < mantissa_end; ++k) {
+    if (p[k] != ' ')
+      text[o++] = p[k];
+    else if (g.blank_status == BLANK_ZERO)
+      text[o++] = '0';
+  }
+  text[o++] = 'e';
+  auto [end, ec] = std::to_chars(text + o, text + needed - 1, exponent);
+  (void)ec;
+  *end = '\0';
+  convert_real(dest, text, kind);
   if (text != scratch) free_mem(text);
-  generate_error(ERROR_READ_VALUE, bad_real);
 }
 
-void convert_real(void *dest, const char *text, int kind) {
-  errno = 0;
-  const double value = std::strtod(text, nullptr);
-  const bool range_error = errno == ERANGE;
+bool exact_decimal(std::uint64_t digits, long long power, bool negative, double *value) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits > (std::uint64_t{1} << 53) || power < -22 || power > 22) return false;
+  const auto d = static_cast<double>(digits);
+  const double v = power >= 0 ? d * powers_of_ten[power] : d / powers_of_ten[-power];
+  *value = negative ? -v : v;
+  return true;
+}
+
+void store_real(void *dest, double value, int kind) {
   if (kind == 4) {
     const auto single = static_cast<float>(value);
     std::memcpy(dest, &single, 4);
@@ -251,13 +313,22 @@ void convert_real(void *dest, const char *text, int kind) {
   } else {
     internal_error("Bad real kind");
   }
+}
+
+void convert_real(void *dest, const char *text, int kind) {
+  errno = 0;
+  const double value = std::strtod(text, nullptr);
+  const bool range_error = errno == ERANGE;
+  store_real(dest, value, kind);
   if (range_error) generate_error(ERROR_READ_VALUE, "Range error during floating point read");
 }
 
 void read_a(const fnode *f, void *dest, int length) {
   int w = f->u.w == -1 ? length : f->u.w;
-  const char *p = read_block(&w);
-  if (p == nullptr) return;
+  if (const char *p = read_block(&w); p != nullptr) convert_a(p, w, dest, length);
+}
+
+void convert_a(const char *p, int w, void *dest, int length) {
   char *item = static_cast<char *>(dest);
   if (w > length) {
     std::memcpy(item, p + (w - length), static_cast<std::size_t>(length));
@@ -271,6 +342,13 @@ void next_record_r() {
   if (!sf_seen_eor) {
     stream *s = current_unit->s;
     for (;;) {
+      const char *window;
+      if (const int n = window_bytes(s, &window); n > 0) {
+        const auto *lf = static_cast<const char *>(std::memchr(window, '\n', static_cast<std::size_t>(n)));
+        take_bytes(s, lf != nullptr ? static_cast<int>(lf - window) + 1 : n);
+        if (lf != nullptr) break;
+        continue;
+      }
       int one = 1;
       const char *p = s->alloc_r_at(s, &one, -1);
       if (p == nullptr) {

@@ -7,6 +7,7 @@
 #include "io/lock.h"
 #include "io/read.h"
 #include "io/unit.h"
+#include "io/unix.h"
 #include "io/write.h"
 #include "runtime/error.h"
 
@@ -92,11 +93,11 @@ void next_record(int done) {
 
 void finalize_transfer() {
   if (ioparm.library_return != LIBRARY_OK) return;
-  free_fnodes();
+  release_statement_nodes();
   next_record(1);
   if (g.mode == WRITING && ioparm.library_return == LIBRARY_OK) {
     current_unit->current_record = 0;
-    if (current_unit->s->sfree(current_unit->s) == FAILURE) generate_error(ERROR_OS, nullptr);
+    if (end_burst(current_unit->s) == FAILURE) generate_error(ERROR_OS, nullptr);
   }
 }
 

@@ -12,6 +12,31 @@ namespace {
 
 unix_stream *as_unix(stream *s) { return reinterpret_cast<unix_stream *>(s); }
 
+// Brings the offsets up to date with the bytes a run of room has handed out since
+// they were last brought up to date.
+void catch_up(unix_stream *s) {
+  const int k = static_cast<int>(s->run_next - s->run_synced);
+  if (k == 0) return;
+  if (s->ndirty == 0) s->dirty_offset = s->logical_offset;
+  s->ndirty += k;
+  s->logical_offset += k;
+  if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
+  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+  s->run_synced = s->run_next;
+}
+
+// A run goes on from the current position while the dirty range ends there; a stream
+// written anywhere else takes every request through its operation.
+void start_run(unix_stream *s) {
+  if (s->buffer != nullptr && s->ndirty != 0 && s->logical_offset == s->dirty_offset + s->ndirty &&
+      s->logical_offset >= s->buffer_offset) {
+    s->run_next = s->run_synced = s->buffer + (s->logical_offset - s->buffer_offset);
+    s->run_end = s->buffer + s->len;
+  } else {
+    s->run_next = s->run_synced = s->run_end = nullptr;
+  }
+}
+
 // A carriage return handed out on its own, ahead of the block that followed it.
 char carriage_return = '\r';
 
@@ -32,50 +57,24 @@ void fd_alloc(unix_stream *s, file_offset where, int n) {
   s->buffer_offset = where;
 }
 
-char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
-  unix_stream *s = as_unix(strm);
-  const int n = *length;
-  if (where == -1) where = s->logical_offset;
-
-  if (s->buffer == nullptr || where < s->buffer_offset || where + n > s->buffer_offset + s->len) {
-    if (fd_flush(s) == FAILURE) return nullptr;
-    fd_alloc(s, where, n);
-  }
-
-  if (s->ndirty == 0) {
-    s->dirty_offset = where;
-    s->ndirty = n;
-  } else if (where > s->dirty_offset + s->ndirty || where + n < s->dirty_offset) {
-    // A gap would open in the dirty range: write the old range out first.
-    if (fd_flush(s) == FAILURE) return nullptr;
-    s->dirty_offset = where;
-    s->ndirty = n;
-  } else {
-    file_offset start = where < s->dirty_offset ? where : s->dirty_offset;
-    file_offset end = where + n > s->dirty_offset + s->ndirty ? where + n : s->dirty_offset + s->ndirty;
-    s->dirty_offset = start;
-    s->ndirty = static_cast<int>(end - start);
-  }
-
-  s->logical_offset = where + n;
-  if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
-  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
-  return s->buffer + (where - s->buffer_offset);
-}
 
 // Drops each carriage return that stands before a line feed and ends the data at a
 // byte 26, in place; a carriage return that ends the block waits for the next one.
 int text_mode_input(unix_stream *s, char *buffer, int n) {
-  int out = 0;
-  for (int i = 0; i < n; ++i) {
+  if (const void *eof = std::memchr(buffer, 26, static_cast<std::size_t>(n)); eof != nullptr) {
+    s->data_ended = 1;
+    n = static_cast<int>(static_cast<const char *>(eof) - buffer);
+  }
+  const void *cr = std::memchr(buffer, '\r', static_cast<std::size_t>(n));
+  if (cr == nullptr) return n;
+  int out = static_cast<int>(static_cast<const char *>(cr) - buffer);
+  for (int i = out; i < n; ++i) {
     const char c = buffer[i];
-    if (c == 26) {
-      s->data_ended = 1;
-      break;
-    }
     if (c == '\r') {
       if (i + 1 == n) {
-        s->pending_cr = 1;
+        // Only a block that the file goes on after can tell what follows.
+        if (!s->data_ended) s->pending_cr = 1;
+        else buffer[out++] = c;
         break;
       }
       if (buffer[i + 1] == '\n') continue;
@@ -128,27 +127,13 @@ char *fd_refill(unix_stream *s, int *length) {
   }
 }
 
-char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
-  unix_stream *s = as_unix(strm);
-  if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
-  const file_offset pos = s->logical_offset;
-  if (pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
-    s->logical_offset++;
-    return s->buffer + (pos - s->buffer_offset);
-  }
-  return fd_refill(s, length);
-}
 
-try_result fd_sfree(stream *strm) {
-  unix_stream *s = as_unix(strm);
-  if (s->ndirty != 0 && (s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered)) return fd_flush(s);
-  return SUCCESS;
-}
 
 // A close is final: the unit that owned the stream is gone afterwards, so the
 // descriptor and the memory are released even when the last flush failed.
 try_result fd_close(stream *strm) {
   unix_stream *s = as_unix(strm);
+  catch_up(s);
   const bool flushed = fd_flush(s) == SUCCESS;
   const int flush_errno = errno;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
@@ -160,12 +145,15 @@ try_result fd_close(stream *strm) {
 
 try_result fd_seek(stream *strm, file_offset offset) {
   unix_stream *s = as_unix(strm);
+  catch_up(s);
+  s->run_next = s->run_synced = s->run_end = nullptr;
   s->logical_offset = offset;
   return SUCCESS;
 }
 
 try_result fd_truncate(stream *strm) {
   unix_stream *s = as_unix(strm);
+  catch_up(s);
   if (fd_flush(s) == FAILURE) return FAILURE;
   if (!host_truncate(s->fd, s->logical_offset)) return FAILURE;
   s->file_length = s->logical_offset;
@@ -179,7 +167,59 @@ unix_stream report_stream;
 
 }  // namespace
 
+try_result fd_sfree(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  if (s->ndirty != 0 && (s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered)) return fd_flush(s);
+  return SUCCESS;
+}
+
+char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
+  unix_stream *s = as_unix(strm);
+  if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
+  const file_offset pos = s->logical_offset;
+  if (pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
+    s->logical_offset++;
+    return s->buffer + (pos - s->buffer_offset);
+  }
+  return fd_refill(s, length);
+}
+
+char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  const int n = *length;
+  if (where == -1) where = s->logical_offset;
+
+  if (s->buffer == nullptr || where < s->buffer_offset || where + n > s->buffer_offset + s->len) {
+    if (fd_flush(s) == FAILURE) return nullptr;
+    fd_alloc(s, where, n);
+  }
+
+  if (s->ndirty == 0) {
+    s->dirty_offset = where;
+    s->ndirty = n;
+  } else if (where > s->dirty_offset + s->ndirty || where + n < s->dirty_offset) {
+    // A gap would open in the dirty range: write the old range out first.
+    if (fd_flush(s) == FAILURE) return nullptr;
+    s->dirty_offset = where;
+    s->ndirty = n;
+  } else {
+    file_offset start = where < s->dirty_offset ? where : s->dirty_offset;
+    file_offset end = where + n > s->dirty_offset + s->ndirty ? where + n : s->dirty_offset + s->ndirty;
+    s->dirty_offset = start;
+    s->ndirty = static_cast<int>(end - start);
+  }
+
+  s->logical_offset = where + n;
+  if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
+  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+  start_run(s);
+  return s->buffer + (where - s->buffer_offset);
+}
+
 try_result fd_flush(unix_stream *s) {
+  catch_up(s);
   if (s->ndirty == 0) return SUCCESS;
   if (s->physical_offset != s->dirty_offset) {
     if (!host_seek(s->fd, s->dirty_offset)) return FAILURE;
@@ -225,6 +265,7 @@ stream *init_error_stream() {
   s->file_length = -1;
   s->buffer = nullptr;
   s->len = s->active = s->ndirty = 0;
+  s->run_next = s->run_end = s->run_synced = nullptr;
   s->prot = ACTION_WRITE;
   s->unbuffered = 1;
   return &s->st;
@@ -232,6 +273,7 @@ stream *init_error_stream() {
 
 bool fd_all_consumed(stream *strm) {
   unix_stream *s = as_unix(strm);
+  catch_up(s);
   if (s->logical_offset < s->buffer_offset + s->active || s->pending_cr) return false;
   return s->data_ended || (s->file_length >= 0 && s->physical_offset >= s->file_length);
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/bytes.h"
 #include "io/transfer.h"
+#include "io/unix.h"
 #include "runtime/error.h"
 
 namespace {
@@ -14,121 +16,53 @@ namespace {
 // 1 when the previous list-directed item of the statement was of character type.
 int char_flag;
 
-void fill(char *p, char c, int n) {
-  if (n > 0) std::memset(p, c, static_cast<std::size_t>(n));
-}
 
 }  // namespace
 
-char *write_block(int length) {
-  unit_record *u = current_unit;
-  if (u->bytes_left < length) {
-    generate_error(ERROR_EOR, nullptr);
-    return nullptr;
-  }
-  u->bytes_left -= length;
-  char *p = u->s->alloc_w_at(u->s, &length, -1);
-  // No room means the flush before it failed: the field must not vanish silently.
-  if (p == nullptr) generate_error(ERROR_OS, nullptr);
-  return p;
-}
-
-void write_x(const fnode *f) {
-  if (char *p = write_block(f->u.n); p != nullptr) fill(p, ' ', f->u.n);
-}
-
-void write_constant_string(const fnode *f) {
-  const int length = f->u.string.length;
-  if (length == 0) return;
-  char *p = write_block(length);
-  if (p == nullptr) return;
-  const char *q = f->u.string.p;
-  const char delimiter = q[-1];
-  for (int i = 0; i < length; ++i) {
-    const char c = *q++;
-    p[i] = c;
-    if (c == delimiter && c != 'H' && c != 'h') ++q;  // the doubled partner
-  }
-}
-
-sign_t calculate_sign(int negative_flag) {
-  if (negative_flag) return SIGN_MINUS;
-  switch (g.sign_status) {
-    case SIGN_SP: return SIGN_PLUS;
-    case SIGN_SS: return SIGN_NONE;
-    default: return options.optional_plus ? SIGN_PLUS : SIGN_NONE;
-  }
-}
-
-std::int64_t extract_int(const void *source, int kind) {
-  switch (kind) {
-    case 1: { std::int8_t v; std::memcpy(&v, source, 1); return v; }
-    case 2: { std::int16_t v; std::memcpy(&v, source, 2); return v; }
-    case 4: { std::int32_t v; std::memcpy(&v, source, 4); return v; }
-    case 8: { std::int64_t v; std::memcpy(&v, source, 8); return v; }
-    default: internal_error("bad integer kind");
-  }
-}
-
-void write_i(const fnode *f, const void *source, int kind) {
-  int w = f->u.integer.w;
-  const int m = f->u.integer.m;
-  const std::int64_t v = extract_int(source, kind);
-
-  if (m == 0 && v == 0) {
-    if (w == 0) w = 1;
-    if (char *p = write_block(w); p != nullptr) fill(p, ' ', w);
-    return;
-  }
-  const sign_t sign = calculate_sign(v < 0);
-  // The magnitude in 64 bits: the most negative value keeps all its digits.
-  const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  char digits[24];
-  const int ndigits = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  const int nsign = sign == SIGN_NONE ? 0 : 1;
-  if (w == 0) w = (m > ndigits ? m : ndigits) + nsign;
-
-  char *p = write_block(w);
-  if (p == nullptr) return;
-  const int nzero = m > ndigits ? m - ndigits : 0;
-  const int nblank = w - ndigits - nzero - nsign;
-  if (nblank < 0) {
-    fill(p, '*', w);
-    return;
-  }
-  fill(p, ' ', nblank);
-  p += nblank;
-  if (sign == SIGN_MINUS) *p++ = '-';
-  if (sign == SIGN_PLUS) *p++ = '+';
-  fill(p, '0', nzero);
-  std::memcpy(p + nzero, digits, static_cast<std::size_t>(ndigits));
-}
-
-void write_f(const fnode *f, const void *source, int kind) { write_float(f, source, kind); }
-
 void write_float(const fnode *f, const void *source, int kind) {
+  if (kind != 4 && kind != 8) internal_error("bad real kind");
+  const int w = f->u.real.w;
+  if (w > 0) {
+    if (char *p = write_block(w); p != nullptr) edit_real(p, w, f->u.real.d, source, kind);
+    return;
+  }
+  // A width of 0: as wide as the value needs.
   double x;
   if (kind == 4) {
-    float v;
-    std::memcpy(&v, source, 4);
-    x = v;
-  } else if (kind == 8) {
-    std::memcpy(&x, source, 8);
+    float single;
+    std::memcpy(&single, source, 4);
+    x = single;
   } else {
-    internal_error("bad real kind");
+    std::memcpy(&x, source, 8);
   }
   if (std::isfinite(x)) {
     output_float(f, x);
     return;
   }
-  const int w = f->u.real.w;
-  char *p = write_block(w);
-  if (p == nullptr) return;
-  if (w <= 2) {
-    fill(p, '*', w);
+  write_block(0);
+}
+
+void edit_real(char *p, int w, int d, const void *source, int kind) {
+  double x;
+  float single = 0.0f;
+  if (kind == 4) {
+    std::memcpy(&single, source, 4);
+    x = single;
+  } else {
+    std::memcpy(&x, source, 8);
+  }
+  if (std::isfinite(x)) {
+    if (d < 0) internal_error("Unspecified precision");
+    // A single-precision value with one decimal, as the row's latitude and longitude:
+    // exact integer arithmetic gives the field that the decimal text would.
+    if (kind != 4 || d != 1 || !edit_f1(p, w, single)) edit_f(p, w, d, x);
     return;
   }
-  fill(p, ' ', w);
+  if (w <= 2) {
+    fill_bytes(p, '*', w);
+    return;
+  }
+  fill_bytes(p, ' ', w);
   if (std::isnan(x)) {
     std::memcpy(p + w - 3, "NaN", 3);
   } else {
@@ -137,12 +71,22 @@ void write_float(const fnode *f, const void *source, int kind) {
   }
 }
 
-void output_float(const fnode *f, double value) {
-  int w = f->u.real.w;
-  const int d = f->u.real.d;
-  if (d < 0) internal_error("Unspecified precision");
+namespace {
 
-  sign_t sign = calculate_sign(value < 0.0);
+// Where the digits of a finite value go in an F field: nbefore digits before the
+// point, then nzero zeros and nafter digits after it; digits past ndigits print as 0.
+struct float_layout {
+  sign_t sign;
+  char digits[26];
+  int ndigits;
+  int nbefore;
+  int nzero;
+  int nafter;
+};
+
+float_layout layout_f(double value, int d) {
+  float_layout l{};
+  l.sign = calculate_sign(value < 0.0);
   value = std::fabs(value);  // a negative zero too: its digits carry no sign
 
   // 25 significant digits, laid out as the printf-style "%+-#31.24e" gives them:
@@ -156,7 +100,7 @@ void output_float(const fnode *f, double value) {
   int printed_exponent = 0;
   std::from_chars(buffer[28] == '+' ? buffer + 29 : buffer + 28, result.ptr, printed_exponent);
 
-  char digits[26];
+  char *digits = l.digits;
   digits[0] = buffer[1];
   std::memcpy(digits + 1, buffer + 3, precision);
   digits[25] = '\0';
@@ -211,50 +155,108 @@ void output_float(const fnode *f, double value) {
     ndigits = 25;
   }
 
-  if (w == 0) w = nbefore + nzero + nafter + 2;
-  char *p = write_block(w);
-  if (p == nullptr) return;
-
   bool all_zero = true;
   for (int i = 0; i < ndigits; ++i)
     if (digits[i] != '0') all_zero = false;
-  if (all_zero) sign = calculate_sign(0);  // a value that prints as zero has no minus
+  if (all_zero) l.sign = calculate_sign(0);  // a value that prints as zero has no minus
 
-  int nblanks = w - (nbefore + nzero + nafter) - 1 - (sign != SIGN_NONE ? 1 : 0);
+  l.ndigits = ndigits;
+  l.nbefore = nbefore;
+  l.nzero = nzero;
+  l.nafter = nafter;
+  return l;
+}
+
+void fill_f(char *p, int w, const float_layout &l) {
+  int nblanks = w - (l.nbefore + l.nzero + l.nafter) - 1 - (l.sign != SIGN_NONE ? 1 : 0);
   if (nblanks < 0) {
-    fill(p, '*', w);
+    fill_bytes(p, '*', w);
     return;
   }
   bool leading_zero = false;
-  if (nbefore == 0 && nblanks > 0) {
+  if (l.nbefore == 0 && nblanks > 0) {
     --nblanks;
     leading_zero = true;
   }
 
-  auto digit_at = [&](int i) { return i < ndigits ? digits[i] : '0'; };
-  fill(p, ' ', nblanks);
+  auto digit_at = [&](int i) { return i < l.ndigits ? l.digits[i] : '0'; };
+  fill_bytes(p, ' ', nblanks);
+  p += nblanks;
+  if (l.sign == SIGN_MINUS) *p++ = '-';
+  if (l.sign == SIGN_PLUS) *p++ = '+';
+  if (leading_zero) *p++ = '0';
+  int next = 0;
+  for (int i = 0; i < l.nbefore; ++i) *p++ = digit_at(next++);
+  *p++ = '.';
+  fill_bytes(p, '0', l.nzero);
+  p += l.nzero;
+  for (int i = 0; i < l.nafter; ++i) *p++ = digit_at(next++);
+}
+
+}  // namespace
+
+void output_float(const fnode *f, double value) {
+  int w = f->u.real.w;
+  const int d = f->u.real.d;
+  if (d < 0) internal_error("Unspecified precision");
+  const float_layout l = layout_f(value, d);
+  if (w == 0) w = l.nbefore + l.nzero + l.nafter + 2;
+  char *p = write_block(w);
+  if (p == nullptr) return;
+  fill_f(p, w, l);
+}
+
+void edit_f(char *field, int w, int d, double value) { fill_f(field, w, layout_f(value, d)); }
+
+bool edit_f1(char *field, int w, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  const int biased_exponent = static_cast<int>(bits >> 23 & 0xff);
+  std::uint64_t m = bits & 0x7fffff;
+  int k = -149;  // |value| is m times 2 to the power k
+  if (biased_exponent != 0) {
+    m |= 0x800000;
+    k = biased_exponent - 150;
+  }
+
+  // The magnitude in tenths, rounded half up: ten times m is below 2^28, so it is
+  // exact for every shift left of at most 35 places.
+  const std::uint64_t scaled = m * 10;
+  std::uint64_t tenths;
+  if (k >= 0) {
+    if (k > 35) return false;
+    tenths = scaled << k;
+  } else if (k <= -64) {
+    tenths = 0;  // below half a tenth
+  } else {
+    const int shift = -k;
+    tenths = scaled >> shift;
+    if ((scaled & ((std::uint64_t{1} << shift) - 1)) >= std::uint64_t{1} << (shift - 1)) ++tenths;
+  }
+
+  // A value that prints as zero has no minus.
+  const sign_t sign = calculate_sign((bits >> 31) != 0 && tenths != 0);
+  const std::uint64_t whole = tenths / 10;
+  const int nbefore = whole == 0 ? 0 : decimal_digits(whole);
+  int nblanks = w - nbefore - 2 - (sign != SIGN_NONE ? 1 : 0);
+  if (nblanks < 0) {
+    fill_bytes(field, '*', w);
+    return true;
+  }
+  const bool leading_zero = nbefore == 0 && nblanks > 0;
+  if (leading_zero) --nblanks;
+
+  char *p = field;
+  fill_bytes(p, ' ', nblanks);
   p += nblanks;
   if (sign == SIGN_MINUS) *p++ = '-';
   if (sign == SIGN_PLUS) *p++ = '+';
   if (leading_zero) *p++ = '0';
-  int next = 0;
-  for (int i = 0; i < nbefore; ++i) *p++ = digit_at(next++);
-  *p++ = '.';
-  fill(p, '0', nzero);
-  p += nzero;
-  for (int i = 0; i < nafter; ++i) *p++ = digit_at(next++);
-}
-
-void write_a(const fnode *f, const void *source, int length) {
-  const int wlen = f->u.w == -1 ? length : f->u.w;
-  char *p = write_block(wlen);
-  if (p == nullptr) return;
-  if (wlen >= length) {
-    fill(p, ' ', wlen - length);
-    std::memcpy(p + (wlen - length), source, static_cast<std::size_t>(length));
-  } else {
-    std::memcpy(p, source, static_cast<std::size_t>(wlen));
-  }
+  p += nbefore;
+  if (whole != 0) digits_before(p, whole);
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + tenths % 10);
+  return true;
 }
 
 int write_char(char c) {
@@ -310,10 +312,9 @@ void pre_position() {
 void next_record_w(int done) {
   unit_record *u = current_unit;
   u->read_bad = 0;
-  int one = 1;
-  char *p = u->s->alloc_w_at(u->s, &one, -1);
+  char *p = take_room(u->s, 1);
   if (p != nullptr) *p = '\n';
-  if (p == nullptr || u->s->sfree(u->s) == FAILURE) {
+  if (p == nullptr || end_burst(u->s) == FAILURE) {
     generate_error(ERROR_OS, nullptr);
     return;
   }

@@ -1,35 +1,199 @@
 // Field output: editing integers, reals and characters into fixed-width fields of
-// the current record, literals, list-directed items, and the record end.
+// the current record, literals, list-directed items, and the record end. The routines
+// that run once per field are defined inline below: the walk of a kept format edits a
+// row without a call per field.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
+#include "io/bytes.h"
 #include "io/format.h"
 #include "io/io.h"
+#include "io/transfer.h"
+#include "io/unix.h"
+#include "runtime/error.h"
 
 enum sign_t { SIGN_NONE = 0, SIGN_MINUS = 1, SIGN_PLUS = 2 };
 
-// Room for length bytes of the current record, in the stream's buffer; none after
-// raising a failure.
-char *write_block(int length);
 
-void write_x(const fnode *f);
-void write_constant_string(const fnode *f);
-void write_i(const fnode *f, const void *source, int kind);
-void write_f(const fnode *f, const void *source, int kind);
-void write_a(const fnode *f, const void *source, int length);
 void write_float(const fnode *f, const void *source, int kind);
 void output_float(const fnode *f, double value);
+// A real of kind 4 or 8 into an Fw.d field of w > 0 characters.
+void edit_real(char *field, int w, int d, const void *source, int kind);
+// A finite value edited into a field of w > 0 characters with d decimals, through
+// its 25-digit decimal text.
+void edit_f(char *field, int w, int d, double value);
+// The same for a single-precision value and one decimal, from exact integer arithmetic;
+// false (and nothing written) for the values it leaves to edit_f.
+bool edit_f1(char *field, int w, float value);
 
 void list_formatted_write(bt type, void *p, int size);
 // The leading blank of a list-directed record; 1 when it got no room.
 int write_char(char c);
 void write_character(const char *source, int length);
 
-sign_t calculate_sign(int negative_flag);
-std::int64_t extract_int(const void *source, int kind);
 
 // Opens a record on the current unit when none is open.
 void pre_position();
 // Ends an output record with its line feed.
 void next_record_w(int done);
+
+// --- The routines of one field ---
+
+inline sign_t calculate_sign(int negative_flag) {
+  if (negative_flag) return SIGN_MINUS;
+  switch (g.sign_status) {
+    case SIGN_SP: return SIGN_PLUS;
+    case SIGN_SS: return SIGN_NONE;
+    default: return options.optional_plus ? SIGN_PLUS : SIGN_NONE;
+  }
+}
+
+inline std::int64_t extract_int(const void *source, int kind) {
+  switch (kind) {
+    case 1: { std::int8_t v; std::memcpy(&v, source, 1); return v; }
+    case 2: { std::int16_t v; std::memcpy(&v, source, 2); return v; }
+    case 4: { std::int32_t v; std::memcpy(&v, source, 4); return v; }
+    case 8: { std::int64_t v; std::memcpy(&v, source, 8); return v; }
+    default: internal_error("bad integer kind");
+  }
+}
+
+// The number of decimal digits of v, 1 for 0: from the bit length, without a loop.
+inline int decimal_digits(std::uint64_t v) {
+  static constexpr std::uint64_t powers_of_ten[] = {1,
+                                                    10,
+                                                    100,
+                                                    1000,
+                                                    10000,
+                                                    100000,
+                                                    1000000,
+                                                    10000000,
+                                                    100000000,
+                                                    1000000000,
+                                                    10000000000,
+                                                    100000000000,
+                                                    1000000000000,
+                                                    10000000000000,
+                                                    100000000000000,
+                                                    1000000000000000,
+                                                    10000000000000000,
+                                                    100000000000000000,
+                                                    1000000000000000000,
+                                                    10000000000000000000u};
+  // 1233 / 4096 is just above log10(2): the estimate is the count or one more.
+  const int estimate = (static_cast<int>(std::bit_width(v | 1)) * 1233) >> 12;
+  return estimate + (v >= powers_of_ten[estimate] ? 1 : 0);
+}
+
+// Room for length bytes of the current record, in the stream's buffer; none after
+// raising a failure.
+inline char *write_block(int length) {
+  unit_record *u = current_unit;
+  if (u->bytes_left < length) {
+    generate_error(ERROR_EOR, nullptr);
+    return nullptr;
+  }
+  u->bytes_left -= length;
+  char *p = take_room(u->s, length);
+  // No room means the flush before it failed: the field must not vanish silently.
+  if (p == nullptr) generate_error(ERROR_OS, nullptr);
+  return p;
+}
+
+inline void write_x(const fnode *f) {
+  if (char *p = write_block(f->u.n); p != nullptr) fill_bytes(p, ' ', f->u.n);
+}
+
+// The characters a literal produces, a doubled delimiter counting once, copied to to.
+inline void copy_literal(char *to, const fnode *f) {
+  const int length = f->u.string.length;
+  const char *q = f->u.string.p;
+  // Without a doubled delimiter the literal stands in the text as it is written out:
+  // the node's source is just past its closing delimiter.
+  if (f->source - q - 1 == length) {
+    copy_bytes(to, q, length);
+    return;
+  }
+  const char delimiter = q[-1];
+  for (int i = 0; i < length; ++i) {
+    const char c = *q++;
+    to[i] = c;
+    if (c == delimiter && c != 'H' && c != 'h') ++q;  // the doubled partner
+  }
+}
+
+inline void write_constant_string(const fnode *f) {
+  const int length = f->u.string.length;
+  if (length == 0) return;
+  if (char *p = write_block(length); p != nullptr) copy_literal(p, f);
+}
+
+// Iw.m of v into a field of w > 0 characters.
+inline void edit_i(char *p, int w, int m, std::int64_t v) {
+  if (m == 0 && v == 0) {
+    fill_bytes(p, ' ', w);
+    return;
+  }
+  const sign_t sign = calculate_sign(v < 0);
+  // The magnitude in 64 bits: the most negative value keeps all its digits.
+  const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const int ndigits = decimal_digits(magnitude);
+  const int nsign = sign == SIGN_NONE ? 0 : 1;
+  const int nzero = m > ndigits ? m - ndigits : 0;
+  const int nblank = w - ndigits - nzero - nsign;
+  if (nblank < 0) {
+    fill_bytes(p, '*', w);
+    return;
+  }
+  if (w <= 16 && nzero == 0) {
+    // The usual field: laid out right-aligned over blanks, then copied whole.
+    char field[24];
+    fill_bytes(field + 8, ' ', 16);
+    char *first = digits_before(field + 24, magnitude);
+    if (sign == SIGN_MINUS) *--first = '-';
+    if (sign == SIGN_PLUS) *--first = '+';
+    copy_bytes(p, field + 24 - w, w);
+    return;
+  }
+  fill_bytes(p, ' ', nblank);
+  p += nblank;
+  if (sign == SIGN_MINUS) *p++ = '-';
+  if (sign == SIGN_PLUS) *p++ = '+';
+  fill_bytes(p, '0', nzero);
+  digits_before(p + nzero + ndigits, magnitude);
+}
+
+inline void write_i(const fnode *f, const void *source, int kind) {
+  int w = f->u.integer.w;
+  const int m = f->u.integer.m;
+  const std::int64_t v = extract_int(source, kind);
+  if (w == 0) {
+    // The field as wide as the value needs.
+    if (m == 0 && v == 0) {
+      w = 1;
+    } else {
+      const int ndigits = decimal_digits(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+      w = (m > ndigits ? m : ndigits) + (calculate_sign(v < 0) == SIGN_NONE ? 0 : 1);
+    }
+  }
+  if (char *p = write_block(w); p != nullptr) edit_i(p, w, m, v);
+}
+
+inline void write_f(const fnode *f, const void *source, int kind) { write_float(f, source, kind); }
+
+// Aw of a character item of that length into a field of wlen characters.
+inline void edit_a(char *p, int wlen, const void *source, int length) {
+  if (wlen >= length) {
+    fill_bytes(p, ' ', wlen - length);
+    copy_bytes(p + (wlen - length), static_cast<const char *>(source), length);
+  } else {
+    copy_bytes(p, static_cast<const char *>(source), wlen);
+  }
+}
+
+inline void write_a(const fnode *f, const void *source, int length) {
+  const int wlen = f->u.w == -1 ? length : f->u.w;
+  if (char *p = write_block(wlen); p != nullptr) edit_a(p, wlen, source, length);
+}

@@ -1,0 +1,78 @@
+// Short copies and fills without a library call: fields and literals are a few bytes
+// long, and a call to memcpy or memset costs more than the bytes themselves.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Copies n bytes; up to 16 with two overlapping moves of a fixed size.
+inline void copy_bytes(char *to, const char *from, int n) {
+  if (n > 16) {
+    std::memcpy(to, from, static_cast<std::size_t>(n));
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    std::uint16_t head, tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + n - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + n - 2, &tail, 2);
+  } else if (n == 1) {
+    *to = *from;
+  }
+}
+
+// Fills n bytes with c (nothing for n of 0 or less); up to 16 with overlapping stores.
+inline void fill_bytes(char *to, char c, int n) {
+  if (n > 16) {
+    std::memset(to, c, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
+  if (n >= 8) {
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4) {
+    const auto half = static_cast<std::uint32_t>(word);
+    std::memcpy(to, &half, 4);
+    std::memcpy(to + n - 4, &half, 4);
+  } else if (n >= 2) {
+    const auto quarter = static_cast<std::uint16_t>(word);
+    std::memcpy(to, &quarter, 2);
+    std::memcpy(to + n - 2, &quarter, 2);
+  } else if (n == 1) {
+    *to = c;
+  }
+}
+
+// Writes the decimal digits of v so that they end just before end; answers where
+// they begin. Two digits at a time from a table.
+inline char *digits_before(char *end, std::uint64_t v) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (v >= 100) {
+    const auto pair = static_cast<unsigned>(v % 100);
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, pairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}

@@ -1,0 +1,612 @@
+// The node store, the formats kept from one statement to the next, and the walk that
+// hands out one node at a time in step with the items of a formatted statement.
+#include <cstdio>
+#include <cstring>
+
+#include "io/format.h"
+#include "io/read.h"
+#include "io/transfer.h"
+#include "io/write.h"
+#include "runtime/error.h"
+
+format_store fnode_store;
+
+// A node allocated beyond the fixed table, kept on a list until it is released.
+struct extra_node {
+  fnode node;
+  extra_node *next_extra;
+};
+
+namespace {
+
+// What follows a data descriptor in a recorded walk up to the next one: the index of
+// that one, and whether the nodes between are plain enough to go with the descriptor in
+// one piece: literals and X in a write (their bytes are the glue, kept in the text
+// store), X in a read (skipped with the field).
+struct walk_span {
+  int next;
+  bool plain;
+  int glue_at;
+  int glue_length;
+  int skip;
+};
+
+// A format kept after its first successful parse. The same text (address, length
+// and characters) in a statement of the same direction reuses the tree, and the walk
+// recorded once from the fresh tree stands in for walking the tree node by node.
+struct kept_format {
+  const char *text;
+  int length;
+  unit_mode mode;         // a read checks widths that a write does not
+  const char *copy;       // the characters as parsed, so a reused buffer is told apart
+  fnode *root;
+  fnode *last_group;      // where a restarted walk begins; none for the whole format
+  const char *parse_end;  // the parser's cursor at the end: the caret of later errors
+  int first_node, end_node;
+  fnode **walk;           // the nodes in the order the walk hands them out; none
+  walk_span *spans;       // when it is too long to record; the spans beside them
+  int walk_length;
+  int restart_at;         // the walk's index where a restart begins
+  bool data_in_walk;      // a data descriptor in the whole walk, and in its tail
+  bool data_in_tail;      // from restart_at on: whether a used-up walk restarts
+};
+
+constexpr int MAX_KEPT = 16;
+constexpr int KEPT_TEXT_SIZE = 4096;
+constexpr int WALK_SIZE = 1024;
+
+struct {
+  kept_format format[MAX_KEPT];
+  int count;
+  char text[KEPT_TEXT_SIZE];
+  int text_used;
+  fnode *walk[WALK_SIZE];
+  walk_span spans[WALK_SIZE];  // beside the walk, index for index
+  int walk_used;
+  int nodes;  // table nodes held by kept trees; a statement's own parse comes after them
+} kept;
+
+// Walk state, valid during one statement.
+fnode *root;
+fnode *last_group;
+fnode **walk;  // the recorded walk, or none: the tree is walked node by node
+walk_span *spans;
+int walk_length;
+int walk_at;
+int restart_at;
+bool data_in_walk;
+bool data_in_tail;
+bool restarted;  // the walk has restarted since the statement began
+fnode *saved_format;
+bool reversion_ok;  // the tree's walk: a data descriptor handed out since the last restart
+fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
+
+// One step of the walk through the tree: the next node of f, or none when f has
+// been walked through as often as its repeat count says.
+fnode *next_format0(fnode *f) {
+  if (f == nullptr) return nullptr;
+  if (f->format != FMT_LPAREN) {
+    if (++f->count <= f->repeat) return f;
+    f->count = 0;
+    return nullptr;
+  }
+  for (; f->count < f->repeat; ++f->count) {
+    if (f->current == nullptr) f->current = f->u.child;
+    for (; f->current != nullptr; f->current = f->current->next)
+      if (fnode *r = next_format0(f->current); r != nullptr) return r;
+  }
+  f->count = 0;
+  return nullptr;
+}
+
+fnode *find_last_group(const fnode *tree) {
+  fnode *group = nullptr;
+  for (fnode *p = tree->u.child; p != nullptr; p = p->next)
+    if (p->format == FMT_LPAREN) group = p;
+  return group;
+}
+
+void clear_walk_state(int first, int end) {
+  for (int i = first; i < end; ++i) {
+    fnode_store.array[i].count = 0;
+    fnode_store.array[i].current = nullptr;
+  }
+}
+
+// Records the order in which a fresh tree hands out its nodes, and the index where a
+// restart enters that order; false when the walk does not fit the room left.
+bool record_walk(kept_format &k) {
+  fnode **out = kept.walk + kept.walk_used;
+  const int room = WALK_SIZE - kept.walk_used;
+  int n = 0;
+  bool fits = true;
+  while (fnode *f = next_format0(k.root)) {
+    if (n == room) {
+      fits = false;
+      break;
+    }
+    out[n++] = f;
+  }
+  clear_walk_state(k.first_node, k.end_node);
+  if (!fits) return false;
+
+  // A restart walks a tail of the same order, from the last group on.
+  k.root->current = k.last_group;
+  int tail = 0;
+  while (next_format0(k.root) != nullptr) ++tail;
+  clear_walk_state(k.first_node, k.end_node);
+
+  k.walk = out;
+  k.spans = kept.spans + kept.walk_used;
+  k.walk_length = n;
+  k.restart_at = n - tail;
+  for (int i = 0; i < n; ++i) {
+    if (!is_data_descriptor(out[i]->format)) continue;
+    k.data_in_walk = true;
+    if (i >= k.restart_at) k.data_in_tail = true;
+  }
+  kept.walk_used += n;
+  return true;
+}
+
+// Works out the span after every data descriptor of a recorded walk; the glue of a
+// write goes to the text store, and a span whose glue does not fit is not plain.
+void record_spans(const kept_format &k) {
+  for (int i = 0; i < k.walk_length; ++i) {
+    if (!is_data_descriptor(k.walk[i]->format)) continue;
+    walk_span &span = k.spans[i];
+    span = walk_span{};
+    span.plain = true;
+    span.glue_at = kept.text_used;
+    int j = i + 1;
+    for (; j < k.walk_length && !is_data_descriptor(k.walk[j]->format); ++j) {
+      const fnode *f = k.walk[j];
+      const bool literal = f->format == FMT_STRING && k.mode == WRITING;
+      const int bytes = literal ? f->u.string.length : f->format == FMT_X ? f->u.n : 0;
+      if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > KEPT_TEXT_SIZE - kept.text_used)) {
+        span.plain = false;
+        continue;
+      }
+      if (k.mode == READING) {
+        span.skip += bytes;
+        continue;
+      }
+      char *glue = kept.text + kept.text_used;
+      if (literal)
+        copy_literal(glue, f);
+      else
+        fill_bytes(glue, ' ', bytes);
+      kept.text_used += bytes;
+      span.glue_length += bytes;
+    }
+    span.next = j;
+  }
+}
+
+void begin_walk(const kept_format &k) {
+  root = k.root;
+  last_group = k.last_group;
+  walk = k.walk;
+  spans = k.spans;
+  walk_length = k.walk_length;
+  restart_at = k.restart_at;
+  data_in_walk = k.data_in_walk;
+  data_in_tail = k.data_in_tail;
+  walk_at = 0;
+  // A tree walked node by node may have been left in the middle of a walk.
+  if (walk == nullptr) clear_walk_state(k.first_node, k.end_node);
+}
+
+// Keeps the tree just parsed for later statements, when it lies in the table and the
+// store has room for it.
+const kept_format *keep(fnode *tree, const char *text, int length, const char *parse_end) {
+  // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
+  if (fnode_store.extra != nullptr || kept.count == MAX_KEPT || length > KEPT_TEXT_SIZE - kept.text_used)
+    return nullptr;
+  kept_format &k = kept.format[kept.count];
+  k = kept_format{};
+  k.text = text;
+  k.length = length;
+  k.mode = g.mode;
+  char *copy = kept.text + kept.text_used;
+  if (length > 0) std::memcpy(copy, text, static_cast<std::size_t>(length));
+  kept.text_used += length;
+  k.copy = copy;
+  k.root = tree;
+  k.last_group = find_last_group(tree);
+  k.parse_end = parse_end;
+  k.first_node = static_cast<int>(tree - fnode_store.array);
+  k.end_node = fnode_store.avail;
+  if (record_walk(k)) record_spans(k);
+
+  kept.nodes = fnode_store.avail;
+  ++kept.count;
+  return &k;
+}
+
+const char *type_name(bt type) {
+  switch (type) {
+    case BT_INTEGER: return "INTEGER";
+    case BT_LOGICAL: return "LOGICAL";
+    case BT_CHARACTER: return "CHARACTER";
+    case BT_REAL: return "REAL";
+    case BT_COMPLEX: return "COMPLEX";
+    default: return "unknown";
+  }
+}
+
+bool require_type(bt wanted, bt given, const fnode *f) {
+  if (wanted == given) return true;
+  static char message[100];
+  std::snprintf(message, sizeof message, "Expected %s for item %d in formatted transfer, got %s", type_name(wanted),
+                g.item_count, type_name(given));
+  format_error(f, message);
+  return false;
+}
+
+}  // namespace
+
+// --- The node store ---
+
+fnode *new_fnode() {
+  fnode *f;
+  if (fnode_store.avail < FARRAY_SIZE) {
+    f = &fnode_store.array[fnode_store.avail++];
+    *f = fnode{};
+  } else {
+    auto *extra = static_cast<extra_node *>(get_mem(sizeof(extra_node)));
+    extra->next_extra = fnode_store.extra;
+    fnode_store.extra = extra;
+    f = &extra->node;
+  }
+  return f;
+}
+
+void release_statement_nodes() {
+  while (fnode_store.extra != nullptr) {
+    extra_node *next = fnode_store.extra->next_extra;
+    free_mem(fnode_store.extra);
+    fnode_store.extra = next;
+  }
+  // Only the nodes handed out can be dirty; the rest of the table is still clear.
+  const int first = kept.nodes;
+  if (fnode_store.avail > first)
+    std::memset(static_cast<void *>(fnode_store.array + first), 0,
+                sizeof(fnode) * static_cast<std::size_t>(fnode_store.avail - first));
+  fnode_store.avail = first;
+}
+
+void free_fnodes() {
+  kept.count = 0;
+  kept.text_used = 0;
+  kept.walk_used = 0;
+  kept.nodes = 0;
+  release_statement_nodes();
+  root = nullptr;
+}
+
+const char *walk_kept_format(const char *text, int length) {
+  for (int i = 0; i < kept.count; ++i) {
+    const kept_format &k = kept.format[i];
+    if (k.text == text && k.length == length && k.mode == g.mode &&
+        std::memcmp(k.copy, text, static_cast<std::size_t>(length)) == 0) {
+      begin_walk(k);
+      return k.parse_end;
+    }
+  }
+  return nullptr;
+}
+
+void walk_new_format(fnode *tree, const char *text, int length, const char *parse_end) {
+  if (const kept_format *k = keep(tree, text, length, parse_end); k != nullptr) {
+    begin_walk(*k);
+    return;
+  }
+  // Parsed for this statement alone: walked node by node, released at its end.
+  root = tree;
+  last_group = find_last_group(tree);
+  walk = nullptr;
+  walk_length = 0;
+  walk_at = 0;
+}
+
+fnode *format_root() { return root; }
+
+// --- The walk ---
+
+void begin_statement_walk() {
+  saved_format = nullptr;
+  reversion_ok = false;
+  restarted = false;
+  g.reversion_flag = 0;
+}
+
+namespace {
+
+// The walk when no recorded node is left: the tree's next node, or the end of a pass.
+fnode *next_format_slow() {
+  fnode *f = walk == nullptr ? next_format0(root) : nullptr;
+  if (f != nullptr) {
+    if (is_data_descriptor(f->format)) reversion_ok = true;
+    return f;
+  }
+  // A pass is over: it restarts only when it handed out a data descriptor.
+  if (walk != nullptr ? !(restarted ? data_in_tail : data_in_walk) : !reversion_ok) return nullptr;
+  // The next record begins with the restart; a colon is handed out first.
+  g.reversion_flag = 1;
+  reversion_ok = false;
+  restarted = true;
+  if (walk != nullptr) {
+    // The recorded walk goes on from the restart, which the colon comes before.
+    if (restart_at == walk_length) {
+      format_error(nullptr, "Exhausted data descriptors in format");
+      return nullptr;
+    }
+    walk_at = restart_at;
+    return &colon_node;
+  }
+  root->current = last_group;
+  root->count = 0;
+  f = next_format0(root);
+  if (f == nullptr) {
+    format_error(nullptr, "Exhausted data descriptors in format");
+    return nullptr;
+  }
+  saved_format = f;
+  return &colon_node;
+}
+
+}  // namespace
+
+fnode *next_format() {
+  if (fnode *f = saved_format; f != nullptr) {
+    saved_format = nullptr;
+    if (is_data_descriptor(f->format)) reversion_ok = true;
+    return f;
+  }
+  if (walk_at < walk_length) return walk[walk_at++];
+  return next_format_slow();
+}
+
+void unget_format(fnode *node) {
+  // In a recorded walk the node handed out last is pushed back by a step back.
+  if (walk != nullptr && walk_at > 0 && walk[walk_at - 1] == node)
+    --walk_at;
+  else
+    saved_format = node;
+}
+
+namespace {
+
+// Applies a data descriptor to one item: false when the item's type does not fit.
+bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size) {
+  const bool reading = g.mode == READING;
+  if (kind == FMT_I) {
+    if (!require_type(BT_INTEGER, type, f)) return false;
+    if (reading)
+      read_decimal(f, p, size);
+    else
+      write_i(f, p, size);
+  } else if (kind == FMT_F) {
+    if (!require_type(BT_REAL, type, f)) return false;
+    if (reading)
+      read_f(f, p, size);
+    else
+      write_f(f, p, size);
+  } else {
+    if (!require_type(BT_CHARACTER, type, f)) return false;
+    if (reading)
+      read_a(f, p, size);
+    else
+      write_a(f, p, size);
+  }
+  if (reading) free_line_buffer();
+  return true;
+}
+
+// The walk of a recorded format, straight from its array, for a write and for a read:
+// the item's descriptor, then the literals (write) or skips (read) that follow it.
+// True when the call is done, with the walk at the data descriptor that waits for the
+// next item; false when the general walk takes over where this one stopped: at the end
+// of a pass, at a descriptor that does not fit the item, or at a rarer kind of node.
+
+bool stopped_at_data(fnode *const *nodes, int at, int length) {
+  walk_at = at;
+  if (at == length) return false;
+  const format_token kind = nodes[at]->format;
+  return kind == FMT_I || kind == FMT_F || kind == FMT_A;
+}
+
+// Room for a field and the glue after it in one piece, when the record and the stream's
+// run of room both hold it: the same bytes and the same state as a request for each,
+// none of which would flush. None, and nothing changed, otherwise.
+char *take_span(int n) {
+  unit_record *u = current_unit;
+  if (u->bytes_left < n) return nullptr;
+  char *p = take_room_in_run(u->s, n);
+  if (p != nullptr) u->bytes_left -= n;
+  return p;
+}
+
+// The span path of a write: the field and its glue edited into one piece of room.
+bool write_span(const fnode *f, format_token kind, const walk_span &span, const void *item, int size) {
+  int w;
+  if (kind == FMT_I) {
+    w = f->u.integer.w;
+    if (w <= 0 || (size != 1 && size != 2 && size != 4 && size != 8)) return false;
+  } else if (kind == FMT_F) {
+    w = f->u.real.w;
+    if (w <= 0 || (size != 4 && size != 8)) return false;
+  } else {
+    w = f->u.w == -1 ? size : f->u.w;
+  }
+  char *room = take_span(w + span.glue_length);
+  if (room == nullptr) return false;
+  if (kind == FMT_I)
+    edit_i(room, w, f->u.integer.m, extract_int(item, size));
+  else if (kind == FMT_F)
+    edit_real(room, w, f->u.real.d, item, size);
+  else
+    edit_a(room, w, item, size);
+  copy_bytes(room + w, kept.text + span.glue_at, span.glue_length);
+  return true;
+}
+
+bool write_recorded(int &n, bt type, char *&p, int size) {
+  fnode *const *nodes = walk;
+  const int length = walk_length;
+  int at = walk_at;
+  if (n > 0) {
+    if (at == length) return false;
+    fnode *f = nodes[at];
+    const format_token kind = f->format;
+    if (!(type == BT_INTEGER && kind == FMT_I) && !(type == BT_REAL && kind == FMT_F) &&
+        !(type == BT_CHARACTER && kind == FMT_A))
+      return false;
+    const walk_span &span = spans[at];
+    n = 0;
+    if (span.plain && write_span(f, kind, span, p, size)) {
+      p += size;
+      return stopped_at_data(nodes, span.next, length);
+    }
+    walk_at = ++at;
+    if (kind == FMT_I)
+      write_i(f, p, size);
+    else if (kind == FMT_F)
+      write_f(f, p, size);
+    else
+      write_a(f, p, size);
+    p += size;
+    if (ioparm.library_return != LIBRARY_OK) return true;
+  }
+  for (; at < length; ++at) {
+    fnode *f = nodes[at];
+    if (f->format != FMT_STRING) break;
+    write_constant_string(f);
+    if (ioparm.library_return != LIBRARY_OK) {
+      walk_at = at + 1;
+      return true;
+    }
+  }
+  return stopped_at_data(nodes, at, length);
+}
+
+// The span path of a read: the field and the skips after it, when the read buffer
+// holds them all and no line feed among them, so that each would be taken whole.
+bool read_span(const fnode *f, format_token kind, const walk_span &span, void *item, int size) {
+  const int w = kind == FMT_A && f->u.w == -1 ? size : f->u.w;
+  if (w <= 0) return false;
+  stream *s = current_unit->s;
+  const char *field = nullptr;
+  const int total = w + span.skip;
+  if (window_bytes(s, &field) < total) return false;
+  for (int i = 0; i < total; ++i)
+    if (field[i] == '\n') return false;
+  take_bytes(s, w);
+  sf_seen_eor = 0;
+  if (kind == FMT_I)
+    convert_decimal(field, w, item, size);
+  else if (kind == FMT_F)
+    convert_f(field, w, f->u.real.d, item, size);
+  else
+    convert_a(field, w, item, size);
+  // A failed field ends the statement there; the skips after it are not taken.
+  if (ioparm.library_return == LIBRARY_OK) take_bytes(s, span.skip);
+  return true;
+}
+
+bool read_recorded(int &n, bt type, char *&p, int size) {
+  fnode *const *nodes = walk;
+  const int length = walk_length;
+  int at = walk_at;
+  if (n > 0) {
+    if (at == length) return false;
+    fnode *f = nodes[at];
+    const format_token kind = f->format;
+    if (!(type == BT_INTEGER && kind == FMT_I) && !(type == BT_REAL && kind == FMT_F) &&
+        !(type == BT_CHARACTER && kind == FMT_A))
+      return false;
+    const walk_span &span = spans[at];
+    n = 0;
+    if (span.plain && read_span(f, kind, span, p, size)) {
+      p += size;
+      if (ioparm.library_return != LIBRARY_OK) {
+        walk_at = at + 1;
+        return true;
+      }
+      return stopped_at_data(nodes, span.next, length);
+    }
+    walk_at = ++at;
+    if (kind == FMT_I)
+      read_decimal(f, p, size);
+    else if (kind == FMT_F)
+      read_f(f, p, size);
+    else
+      read_a(f, p, size);
+    free_line_buffer();
+    p += size;
+    if (ioparm.library_return != LIBRARY_OK) return true;
+  }
+  for (; at < length; ++at) {
+    fnode *f = nodes[at];
+    if (f->format != FMT_X) break;
+    read_x(f);
+    if (ioparm.library_return != LIBRARY_OK) {
+      walk_at = at + 1;
+      return true;
+    }
+  }
+  return stopped_at_data(nodes, at, length);
+}
+
+}  // namespace
+
+void formatted_transfer(bt type, void *item, int size) {
+  int n = type == BT_NULL ? 0 : 1;
+  if (type == BT_COMPLEX) {  // two reals of half the size
+    n = 2;
+    type = BT_REAL;
+    size /= 2;
+  }
+  char *p = static_cast<char *>(item);
+  if (walk != nullptr && saved_format == nullptr && n < 2 && !(n > 0 && g.reversion_flag) &&
+      (g.mode == WRITING ? write_recorded(n, type, p, size) : read_recorded(n, type, p, size)))
+    return;
+  // Tests in the order of how often the nodes occur: a chain of predictable branches.
+  for (;;) {
+    if (n > 0 && g.reversion_flag) {
+      g.reversion_flag = 0;
+      next_record(0);
+    }
+    if (ioparm.library_return != LIBRARY_OK) return;
+    fnode *f = next_format();
+    if (f == nullptr) return;
+    const format_token kind = f->format;
+
+    if (kind == FMT_STRING) {
+      if (g.mode == READING) {
+        format_error(f, "Constant string in input format");
+        return;
+      }
+      write_constant_string(f);
+    } else if (kind == FMT_I || kind == FMT_F || kind == FMT_A) {
+      // With no item left the descriptor waits for the next one.
+      if (n == 0) {
+        unget_format(f);
+        return;
+      }
+      if (!transfer_one(f, kind, type, p, size)) return;
+      --n;
+      p += size;
+    } else if (kind == FMT_X) {
+      if (g.mode == READING)
+        read_x(f);
+      else
+        write_x(f);
+    } else if (kind == FMT_COLON) {
+      if (n == 0) return;
+    } else {
+      internal_error("Bad format node");
+    }
+  }
+}
