@@ -76,3 +76,22 @@ inline char *digits_before(char *end, std::uint64_t v) {
   }
   return end;
 }
+
+// The text of 0 <= v < 10000 in four characters, right-aligned over blanks ("  14"),
+// as the bytes of a 32-bit word in memory order.
+inline std::uint32_t four_places(unsigned v) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const unsigned high = v / 100;
+  char text[4];
+  std::memcpy(text, pairs + 2 * high, 2);
+  std::memcpy(text + 2, pairs + 2 * (v - 100 * high), 2);
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+  // Leading zeros become blanks: the bytes below the first digit in memory order.
+  const int blanks = (v < 10) + (v < 100) + (v < 1000);
+  const std::uint32_t lead = blanks == 0 ? 0 : 0xffffffffu >> (32 - 8 * blanks);
+  return (word & ~lead) | (0x20202020u & lead);
+}

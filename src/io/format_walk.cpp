@@ -19,13 +19,17 @@ struct extra_node {
 
 namespace {
 
-// What follows a data descriptor in a recorded walk up to the next one: the index of
-// that one, and whether the nodes between are plain enough to go with the descriptor in
-// one piece: literals and X in a write (their bytes are the glue, kept in the text
-// store), X in a read (skipped with the field).
+// A data descriptor of a recorded walk with what follows it up to the next one: the
+// item type it takes, the field's width when it is fixed, where the walk goes on and
+// whether a data descriptor waits there, and whether the nodes between are plain enough
+// to go with the field in one piece: literals and X in a write (their bytes are the glue,
+// kept in the text store), X in a read (skipped with the field). Other nodes: BT_NULL.
 struct walk_span {
-  int next;
+  bt type;
+  int width;  // I and F: w; A: w, or -1 for the item's length; 0: no span path
   bool plain;
+  int next;
+  bool data_next;
   int glue_at;
   int glue_length;
   int skip;
@@ -153,10 +157,13 @@ bool record_walk(kept_format &k) {
 // write goes to the text store, and a span whose glue does not fit is not plain.
 void record_spans(const kept_format &k) {
   for (int i = 0; i < k.walk_length; ++i) {
-    if (!is_data_descriptor(k.walk[i]->format)) continue;
+    const fnode *d = k.walk[i];
     walk_span &span = k.spans[i];
     span = walk_span{};
-    span.plain = true;
+    if (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A) continue;
+    span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
+    span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
+    span.plain = span.width != 0;
     span.glue_at = kept.text_used;
     int j = i + 1;
     for (; j < k.walk_length && !is_data_descriptor(k.walk[j]->format); ++j) {
@@ -180,6 +187,8 @@ void record_spans(const kept_format &k) {
       span.glue_length += bytes;
     }
     span.next = j;
+    const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
+    span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
   }
 }
 
@@ -410,10 +419,10 @@ bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size)
 // next item; false when the general walk takes over where this one stopped: at the end
 // of a pass, at a descriptor that does not fit the item, or at a rarer kind of node.
 
-bool stopped_at_data(fnode *const *nodes, int at, int length) {
+bool stopped_at_data(int at) {
   walk_at = at;
-  if (at == length) return false;
-  const format_token kind = nodes[at]->format;
+  if (at == walk_length) return false;
+  const format_token kind = walk[at]->format;
   return kind == FMT_I || kind == FMT_F || kind == FMT_A;
 }
 
@@ -428,59 +437,48 @@ char *take_span(int n) {
   return p;
 }
 
-// The span path of a write: the field and its glue edited into one piece of room.
-bool write_span(const fnode *f, format_token kind, const walk_span &span, const void *item, int size) {
-  int w;
-  if (kind == FMT_I) {
-    w = f->u.integer.w;
-    if (w <= 0 || (size != 1 && size != 2 && size != 4 && size != 8)) return false;
-  } else if (kind == FMT_F) {
-    w = f->u.real.w;
-    if (w <= 0 || (size != 4 && size != 8)) return false;
-  } else {
-    w = f->u.w == -1 ? size : f->u.w;
-  }
-  char *room = take_span(w + span.glue_length);
-  if (room == nullptr) return false;
-  if (kind == FMT_I)
-    edit_i(room, w, f->u.integer.m, extract_int(item, size));
-  else if (kind == FMT_F)
-    edit_real(room, w, f->u.real.d, item, size);
-  else
-    edit_a(room, w, item, size);
-  copy_bytes(room + w, kept.text + span.glue_at, span.glue_length);
-  return true;
-}
-
 bool write_recorded(int &n, bt type, char *&p, int size) {
-  fnode *const *nodes = walk;
-  const int length = walk_length;
   int at = walk_at;
   if (n > 0) {
-    if (at == length) return false;
-    fnode *f = nodes[at];
-    const format_token kind = f->format;
-    if (!(type == BT_INTEGER && kind == FMT_I) && !(type == BT_REAL && kind == FMT_F) &&
-        !(type == BT_CHARACTER && kind == FMT_A))
-      return false;
+    if (at == walk_length) return false;
     const walk_span &span = spans[at];
+    // Only the descriptor that fits the item: anything else is the general walk's.
+    if (span.type != type) return false;
+    fnode *f = walk[at];
     n = 0;
-    if (span.plain && write_span(f, kind, span, p, size)) {
-      p += size;
-      return stopped_at_data(nodes, span.next, length);
+    if (span.plain) {
+      // The field and its glue edited into one piece of room.
+      char *room = nullptr;
+      int w = span.width;
+      if (type == BT_INTEGER) {
+        if ((size == 4 || size == 8 || size == 2 || size == 1) && (room = take_span(w + span.glue_length)))
+          edit_i(room, w, f->u.integer.m, extract_int(p, size));
+      } else if (type == BT_REAL) {
+        if ((size == 4 || size == 8) && (room = take_span(w + span.glue_length)))
+          edit_real(room, w, f->u.real.d, p, size);
+      } else {
+        if (w == -1) w = size;
+        if ((room = take_span(w + span.glue_length))) edit_a(room, w, p, size);
+      }
+      if (room != nullptr) {
+        copy_bytes(room + w, kept.text + span.glue_at, span.glue_length);
+        p += size;
+        walk_at = span.next;
+        return span.data_next;
+      }
     }
     walk_at = ++at;
-    if (kind == FMT_I)
+    if (type == BT_INTEGER)
       write_i(f, p, size);
-    else if (kind == FMT_F)
+    else if (type == BT_REAL)
       write_f(f, p, size);
     else
       write_a(f, p, size);
     p += size;
     if (ioparm.library_return != LIBRARY_OK) return true;
   }
-  for (; at < length; ++at) {
-    fnode *f = nodes[at];
+  for (; at < walk_length; ++at) {
+    fnode *f = walk[at];
     if (f->format != FMT_STRING) break;
     write_constant_string(f);
     if (ioparm.library_return != LIBRARY_OK) {
@@ -488,58 +486,51 @@ bool write_recorded(int &n, bt type, char *&p, int size) {
       return true;
     }
   }
-  return stopped_at_data(nodes, at, length);
-}
-
-// The span path of a read: the field and the skips after it, when the read buffer
-// holds them all and no line feed among them, so that each would be taken whole.
-bool read_span(const fnode *f, format_token kind, const walk_span &span, void *item, int size) {
-  const int w = kind == FMT_A && f->u.w == -1 ? size : f->u.w;
-  if (w <= 0) return false;
-  stream *s = current_unit->s;
-  const char *field = nullptr;
-  const int total = w + span.skip;
-  if (window_bytes(s, &field) < total) return false;
-  for (int i = 0; i < total; ++i)
-    if (field[i] == '\n') return false;
-  take_bytes(s, w);
-  sf_seen_eor = 0;
-  if (kind == FMT_I)
-    convert_decimal(field, w, item, size);
-  else if (kind == FMT_F)
-    convert_f(field, w, f->u.real.d, item, size);
-  else
-    convert_a(field, w, item, size);
-  // A failed field ends the statement there; the skips after it are not taken.
-  if (ioparm.library_return == LIBRARY_OK) take_bytes(s, span.skip);
-  return true;
+  return stopped_at_data(at);
 }
 
 bool read_recorded(int &n, bt type, char *&p, int size) {
-  fnode *const *nodes = walk;
-  const int length = walk_length;
   int at = walk_at;
   if (n > 0) {
-    if (at == length) return false;
-    fnode *f = nodes[at];
-    const format_token kind = f->format;
-    if (!(type == BT_INTEGER && kind == FMT_I) && !(type == BT_REAL && kind == FMT_F) &&
-        !(type == BT_CHARACTER && kind == FMT_A))
-      return false;
+    if (at == walk_length) return false;
     const walk_span &span = spans[at];
+    if (span.type != type) return false;
+    fnode *f = walk[at];
     n = 0;
-    if (span.plain && read_span(f, kind, span, p, size)) {
-      p += size;
-      if (ioparm.library_return != LIBRARY_OK) {
-        walk_at = at + 1;
-        return true;
+    if (span.plain) {
+      // The field and the skips after it, when the read buffer holds them all and no
+      // line feed among them, so that each would be taken whole.
+      const int w = span.width == -1 ? size : span.width;
+      stream *s = current_unit->s;
+      const char *field = nullptr;
+      const int total = w + span.skip;
+      bool whole = w > 0 && window_bytes(s, &field) >= total;
+      for (int i = 0; whole && i < total; ++i)
+        if (field[i] == '\n') whole = false;
+      if (whole) {
+        take_bytes(s, w);
+        sf_seen_eor = 0;
+        if (type == BT_INTEGER)
+          convert_decimal(field, w, p, size);
+        else if (type == BT_REAL)
+          convert_f(field, w, f->u.real.d, p, size);
+        else
+          convert_a(field, w, p, size);
+        p += size;
+        // A failed field ends the statement there: the skips after it are not taken.
+        if (ioparm.library_return != LIBRARY_OK) {
+          walk_at = at + 1;
+          return true;
+        }
+        take_bytes(s, span.skip);
+        walk_at = span.next;
+        return span.data_next;
       }
-      return stopped_at_data(nodes, span.next, length);
     }
     walk_at = ++at;
-    if (kind == FMT_I)
+    if (type == BT_INTEGER)
       read_decimal(f, p, size);
-    else if (kind == FMT_F)
+    else if (type == BT_REAL)
       read_f(f, p, size);
     else
       read_a(f, p, size);
@@ -547,8 +538,8 @@ bool read_recorded(int &n, bt type, char *&p, int size) {
     p += size;
     if (ioparm.library_return != LIBRARY_OK) return true;
   }
-  for (; at < length; ++at) {
-    fnode *f = nodes[at];
+  for (; at < walk_length; ++at) {
+    fnode *f = walk[at];
     if (f->format != FMT_X) break;
     read_x(f);
     if (ioparm.library_return != LIBRARY_OK) {
@@ -556,22 +547,16 @@ bool read_recorded(int &n, bt type, char *&p, int size) {
       return true;
     }
   }
-  return stopped_at_data(nodes, at, length);
+  return stopped_at_data(at);
 }
 
 }  // namespace
 
-void formatted_transfer(bt type, void *item, int size) {
-  int n = type == BT_NULL ? 0 : 1;
-  if (type == BT_COMPLEX) {  // two reals of half the size
-    n = 2;
-    type = BT_REAL;
-    size /= 2;
-  }
-  char *p = static_cast<char *>(item);
-  if (walk != nullptr && saved_format == nullptr && n < 2 && !(n > 0 && g.reversion_flag) &&
-      (g.mode == WRITING ? write_recorded(n, type, p, size) : read_recorded(n, type, p, size)))
-    return;
+namespace {
+
+// The general walk, node by node through next_format, for any format and any item:
+// n items at p, each of that size.
+[[gnu::noinline]] void walk_general(int n, bt type, char *p, int size) {
   // Tests in the order of how often the nodes occur: a chain of predictable branches.
   for (;;) {
     if (n > 0 && g.reversion_flag) {
@@ -609,4 +594,19 @@ void formatted_transfer(bt type, void *item, int size) {
       internal_error("Bad format node");
     }
   }
+}
+
+}  // namespace
+
+void formatted_transfer(bt type, void *item, int size) {
+  char *p = static_cast<char *>(item);
+  if (type == BT_COMPLEX) {  // two reals of half the size
+    walk_general(2, BT_REAL, p, size / 2);
+    return;
+  }
+  int n = type == BT_NULL ? 0 : 1;
+  if (walk != nullptr && saved_format == nullptr && !(n > 0 && g.reversion_flag) &&
+      (g.mode == WRITING ? write_recorded(n, type, p, size) : read_recorded(n, type, p, size)))
+    return;
+  walk_general(n, type, p, size);
 }

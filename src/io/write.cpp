@@ -19,6 +19,30 @@ int char_flag;
 
 }  // namespace
 
+void edit_i_general(char *p, int w, int m, std::int64_t v) {
+  if (m == 0 && v == 0) {
+    fill_bytes(p, ' ', w);
+    return;
+  }
+  const sign_t sign = calculate_sign(v < 0);
+  // The magnitude in 64 bits: the most negative value keeps all its digits.
+  const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const int ndigits = decimal_digits(magnitude);
+  const int nsign = sign == SIGN_NONE ? 0 : 1;
+  const int nzero = m > ndigits ? m - ndigits : 0;
+  const int nblank = w - ndigits - nzero - nsign;
+  if (nblank < 0) {
+    fill_bytes(p, '*', w);
+    return;
+  }
+  fill_bytes(p, ' ', nblank);
+  p += nblank;
+  if (sign == SIGN_MINUS) *p++ = '-';
+  if (sign == SIGN_PLUS) *p++ = '+';
+  fill_bytes(p, '0', nzero);
+  digits_before(p + nzero + ndigits, magnitude);
+}
+
 void write_float(const fnode *f, const void *source, int kind) {
   if (kind != 4 && kind != 8) internal_error("bad real kind");
   const int w = f->u.real.w;

@@ -130,39 +130,26 @@ inline void write_constant_string(const fnode *f) {
   if (char *p = write_block(length); p != nullptr) copy_literal(p, f);
 }
 
+// Iw.m of v into a field of w > 0 characters, for any value.
+void edit_i_general(char *p, int w, int m, std::int64_t v);
+
 // Iw.m of v into a field of w > 0 characters.
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
-  if (m == 0 && v == 0) {
-    fill_bytes(p, ' ', w);
-    return;
+  // The usual field: a small number with no sign and no leading zeros asked for,
+  // laid out right-aligned over blanks and copied whole.
+  if (v >= 0 && v < 10000 && w <= 16 && m != 0 && calculate_sign(0) == SIGN_NONE) {
+    const auto u = static_cast<unsigned>(v);
+    const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
+    if (ndigits <= w && m <= ndigits) {
+      char field[20];
+      fill_bytes(field, ' ', 16);
+      const std::uint32_t text = four_places(u);
+      std::memcpy(field + 16, &text, 4);
+      copy_bytes(p, field + 20 - w, w);
+      return;
+    }
   }
-  const sign_t sign = calculate_sign(v < 0);
-  // The magnitude in 64 bits: the most negative value keeps all its digits.
-  const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  const int ndigits = decimal_digits(magnitude);
-  const int nsign = sign == SIGN_NONE ? 0 : 1;
-  const int nzero = m > ndigits ? m - ndigits : 0;
-  const int nblank = w - ndigits - nzero - nsign;
-  if (nblank < 0) {
-    fill_bytes(p, '*', w);
-    return;
-  }
-  if (w <= 16 && nzero == 0) {
-    // The usual field: laid out right-aligned over blanks, then copied whole.
-    char field[24];
-    fill_bytes(field + 8, ' ', 16);
-    char *first = digits_before(field + 24, magnitude);
-    if (sign == SIGN_MINUS) *--first = '-';
-    if (sign == SIGN_PLUS) *--first = '+';
-    copy_bytes(p, field + 24 - w, w);
-    return;
-  }
-  fill_bytes(p, ' ', nblank);
-  p += nblank;
-  if (sign == SIGN_MINUS) *p++ = '-';
-  if (sign == SIGN_PLUS) *p++ = '+';
-  fill_bytes(p, '0', nzero);
-  digits_before(p + nzero + ndigits, magnitude);
+  edit_i_general(p, w, m, v);
 }
 
 inline void write_i(const fnode *f, const void *source, int kind) {
