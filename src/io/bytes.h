@@ -2,6 +2,7 @@
 // long, and a call to memcpy or memset costs more than the bytes themselves.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -77,21 +78,70 @@ inline char *digits_before(char *end, std::uint64_t v) {
   return end;
 }
 
+// The words below hold characters in memory order, their first character in the
+// lowest byte: little-endian, as on every host this program is built for.
+static_assert(std::endian::native == std::endian::little, "character words assume little-endian order");
+
 // The text of 0 <= v < 10000 in four characters, right-aligned over blanks ("  14"),
-// as the bytes of a 32-bit word in memory order.
+// as a word. Built in registers: a field assembled in memory and read back in other
+// sizes would stall on the way from store to load.
 inline std::uint32_t four_places(unsigned v) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  const unsigned high = v / 100;
-  char text[4];
-  std::memcpy(text, pairs + 2 * high, 2);
-  std::memcpy(text + 2, pairs + 2 * (v - 100 * high), 2);
-  std::uint32_t word;
-  std::memcpy(&word, text, 4);
-  // Leading zeros become blanks: the bytes below the first digit in memory order.
+  const unsigned high = (v * 5243) >> 19;  // v / 100 for every v below 43699
+  std::uint16_t first, last;
+  std::memcpy(&first, pairs + 2 * high, 2);
+  std::memcpy(&last, pairs + 2 * (v - 100 * high), 2);
+  const std::uint32_t word = first | static_cast<std::uint32_t>(last) << 16;
+  // Leading zeros become blanks: the low bytes below the first digit.
   const int blanks = (v < 10) + (v < 100) + (v < 1000);
   const std::uint32_t lead = blanks == 0 ? 0 : 0xffffffffu >> (32 - 8 * blanks);
   return (word & ~lead) | (0x20202020u & lead);
+}
+
+// Stores the last n characters of a word of eight (1 <= n <= 8) at to.
+inline void store_last(char *to, std::uint64_t word, int n) {
+  word >>= 8 * (8 - n);
+  if (n >= 4) {
+    const auto head = static_cast<std::uint32_t>(word);
+    const auto tail = static_cast<std::uint32_t>(word >> (8 * (n - 4)));
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    const auto head = static_cast<std::uint16_t>(word);
+    const auto tail = static_cast<std::uint16_t>(word >> (8 * (n - 2)));
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + n - 2, &tail, 2);
+  } else {
+    *to = static_cast<char>(word);
+  }
+}
+
+// A right-aligned field of w > 0 characters whose last eight are the word, blanks before.
+inline void store_field(char *to, std::uint64_t word, int w) {
+  if (w <= 8) {
+    store_last(to, word, w);
+    return;
+  }
+  fill_bytes(to, ' ', w - 8);
+  std::memcpy(to + w - 8, &word, 8);
+}
+
+// Whether a line feed is among the first n bytes at p, where at least available bytes
+// may be read: eight at a time in one word when they are there.
+inline bool has_line_feed(const char *p, int n, int available) {
+  if (n <= 8 && available >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    word ^= 0x0a0a0a0a0a0a0a0au;  // a line feed becomes a zero byte
+    std::uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+    // Only the first n bytes count; a zero beyond them flags nothing below it.
+    if (n < 8) zero &= (std::uint64_t{1} << (8 * n)) - 1;
+    return zero != 0;
+  }
+  for (int i = 0; i < n; ++i)
+    if (p[i] == '\n') return true;
+  return false;
 }

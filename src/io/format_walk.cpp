@@ -504,10 +504,8 @@ bool read_recorded(int &n, bt type, char *&p, int size) {
       stream *s = current_unit->s;
       const char *field = nullptr;
       const int total = w + span.skip;
-      bool whole = w > 0 && window_bytes(s, &field) >= total;
-      for (int i = 0; whole && i < total; ++i)
-        if (field[i] == '\n') whole = false;
-      if (whole) {
+      const int available = window_bytes(s, &field);
+      if (w > 0 && available >= total && !has_line_feed(field, total, available)) {
         take_bytes(s, w);
         sf_seen_eor = 0;
         if (type == BT_INTEGER)

@@ -138,6 +138,19 @@ void read_decimal(const fnode *f, void *dest, int kind) {
 void convert_decimal(const char *p, int w, void *dest, int kind) {
   const std::int64_t max = max_value(kind);
 
+  // The usual field: digits right-aligned after blanks, too few to overflow the item.
+  int first = 0;
+  while (first < w && p[first] == ' ') ++first;
+  if (first < w && w - first <= 9 && kind >= 4) {
+    std::int64_t value = 0;
+    int i = first;
+    for (; i < w && is_digit(p[i]); ++i) value = 10 * value + (p[i] - '0');
+    if (i == w) {
+      set_integer(dest, value, kind);
+      return;
+    }
+  }
+
   int i = skip_blanks(p, 0, w);
   if (i == w) {
     set_integer(dest, 0, kind);
@@ -188,6 +201,17 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   if (i == w) {
     store_real(dest, 0.0, kind);
     return;
+  }
+  // The usual field: digits right-aligned after blanks, the decimal point implied.
+  if (w - i <= 15) {
+    std::uint64_t digits = 0;
+    int k = i;
+    for (; k < w && is_digit(p[k]); ++k) digits = 10 * digits + static_cast<unsigned>(p[k] - '0');
+    double value;
+    if (k == w && exact_decimal(digits, -static_cast<long long>(g.scale_factor) - d, false, &value)) {
+      store_real(dest, value, kind);
+      return;
+    }
   }
   bool negative = false;
   if (p[i] == '+' || p[i] == '-') {

@@ -254,12 +254,32 @@ bool edit_f1(char *field, int w, float value) {
     tenths = 0;  // below half a tenth
   } else {
     const int shift = -k;
-    tenths = scaled >> shift;
-    if ((scaled & ((std::uint64_t{1} << shift) - 1)) >= std::uint64_t{1} << (shift - 1)) ++tenths;
+    // Half or more of a tenth rounds up; no branch, as the data decides it.
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    tenths = (scaled >> shift) + static_cast<std::uint64_t>(rest >= std::uint64_t{1} << (shift - 1));
   }
 
   // A value that prints as zero has no minus.
   const sign_t sign = calculate_sign((bits >> 31) != 0 && tenths != 0);
+  if (tenths < 100000) {
+    const auto small = static_cast<std::uint32_t>(tenths);
+    const std::uint32_t whole = small / 10;
+    // The usual field: the whole part right-aligned over blanks ("   0" for none, the
+    // leading zero), the point and the tenth, when the zero has room.
+    const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+    const int used = nwhole + 2 + (sign != SIGN_NONE ? 1 : 0);
+    if (used <= w) {
+      const auto tenth = static_cast<std::uint64_t>('0' + (small - 10 * whole));
+      std::uint64_t word = 0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 |
+                           std::uint64_t{'.'} << 48 | tenth << 56;
+      if (sign != SIGN_NONE) {
+        const int at = 8 * (5 - nwhole);  // the place before the first digit
+        word = (word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
+      }
+      store_field(field, word, w);
+      return true;
+    }
+  }
   const std::uint64_t whole = tenths / 10;
   const int nbefore = whole == 0 ? 0 : decimal_digits(whole);
   int nblanks = w - nbefore - 2 - (sign != SIGN_NONE ? 1 : 0);

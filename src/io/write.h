@@ -137,15 +137,11 @@ void edit_i_general(char *p, int w, int m, std::int64_t v);
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
   // The usual field: a small number with no sign and no leading zeros asked for,
   // laid out right-aligned over blanks and copied whole.
-  if (v >= 0 && v < 10000 && w <= 16 && m != 0 && calculate_sign(0) == SIGN_NONE) {
+  if (v >= 0 && v < 10000 && m != 0 && calculate_sign(0) == SIGN_NONE) {
     const auto u = static_cast<unsigned>(v);
     const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
     if (ndigits <= w && m <= ndigits) {
-      char field[20];
-      fill_bytes(field, ' ', 16);
-      const std::uint32_t text = four_places(u);
-      std::memcpy(field + 16, &text, 4);
-      copy_bytes(p, field + 20 - w, w);
+      store_field(p, 0x20202020u | static_cast<std::uint64_t>(four_places(u)) << 32, w);
       return;
     }
   }
