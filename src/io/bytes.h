@@ -2,6 +2,7 @@
 // long, and a call to memcpy or memset costs more than the bytes themselves.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -82,24 +83,27 @@ inline char *digits_before(char *end, std::uint64_t v) {
 // lowest byte: little-endian, as on every host this program is built for.
 static_assert(std::endian::native == std::endian::little, "character words assume little-endian order");
 
-// The text of 0 <= v < 10000 in four characters, right-aligned over blanks ("  14"),
-// as a word. Built in registers: a field assembled in memory and read back in other
-// sizes would stall on the way from store to load.
-inline std::uint32_t four_places(unsigned v) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const unsigned high = (v * 5243) >> 19;  // v / 100 for every v below 43699
-  std::uint16_t first, last;
-  std::memcpy(&first, pairs + 2 * high, 2);
-  std::memcpy(&last, pairs + 2 * (v - 100 * high), 2);
-  const std::uint32_t word = first | static_cast<std::uint32_t>(last) << 16;
-  // Leading zeros become blanks: the low bytes below the first digit.
-  const int blanks = (v < 10) + (v < 100) + (v < 1000);
-  const std::uint32_t lead = blanks == 0 ? 0 : 0xffffffffu >> (32 - 8 * blanks);
-  return (word & ~lead) | (0x20202020u & lead);
-}
+// The texts of 0 to 9999 in four characters, right-aligned over blanks ("  14"), as
+// words, made when the program is compiled. A year, a day or a wind is one load.
+inline constexpr auto four_places_table = [] {
+  std::array<std::uint32_t, 10000> table{};
+  for (unsigned v = 0; v < 10000; ++v) {
+    std::uint32_t word = 0;
+    unsigned rest = v;
+    for (int place = 3; place >= 0; --place) {
+      const unsigned digit = rest % 10;
+      const bool blank = rest == 0 && place != 3;  // leading zeros are blanks
+      word |= static_cast<std::uint32_t>(blank ? ' ' : '0' + digit) << (8 * place);
+      rest /= 10;
+    }
+    table[v] = word;
+  }
+  return table;
+}();
+
+// The text of 0 <= v < 10000 in four characters, as a word: built in registers, since
+// a field assembled in memory and read back in other sizes stalls from store to load.
+inline std::uint32_t four_places(unsigned v) { return four_places_table[v]; }
 
 // Stores the last n characters of a word of eight (1 <= n <= 8) at to.
 inline void store_last(char *to, std::uint64_t word, int n) {

@@ -53,7 +53,9 @@ struct format_store {
 extern format_store fnode_store;
 
 // Parses ioparm.format into the store, or takes the tree kept from an earlier parse of
-// the same text, and begins a fresh walk.
+// the same text, and begins a fresh walk. A text is known by its address and length
+// (and the statement's direction), so a format text must not change once a statement
+// has used it: the converter's formats are constants.
 void parse_format();
 // The next node to carry out, or none when the walk is over.
 fnode *next_format();
@@ -68,6 +70,13 @@ void format_error(const fnode *node, const char *message);
 // The statement's transfer for formatted data: no item at the start of the
 // statement (item none, size 0), then once per item.
 void formatted_transfer(bt type, void *item, int size);
+// The start of the statement's walk: formatted_transfer with no item, when there is
+// anything before the first data descriptor to carry out.
+void begin_formatted_transfer();
+// The statement's item routine for formatted data: formatted_transfer, or for a kept
+// format the same transfer by a shorter road.
+using item_routine = void (*)(bt type, void *item, int size);
+item_routine formatted_item_routine();
 
 // The root of the statement's format.
 fnode *format_root();

@@ -33,16 +33,17 @@ struct walk_span {
   int glue_at;
   int glue_length;
   int skip;
+  int rest;  // the bytes from this field to the end of the pass when every span to
+             // the end is plain and fixed; -1 otherwise
 };
 
-// A format kept after its first successful parse. The same text (address, length
-// and characters) in a statement of the same direction reuses the tree, and the walk
-// recorded once from the fresh tree stands in for walking the tree node by node.
+// A format kept after its first successful parse. The same text (its address and
+// length) in a statement of the same direction reuses the tree, and the walk recorded
+// once from the fresh tree stands in for walking the tree node by node.
 struct kept_format {
   const char *text;
   int length;
   unit_mode mode;         // a read checks widths that a write does not
-  const char *copy;       // the characters as parsed, so a reused buffer is told apart
   fnode *root;
   fnode *last_group;      // where a restarted walk begins; none for the whole format
   const char *parse_end;  // the parser's cursor at the end: the caret of later errors
@@ -56,14 +57,14 @@ struct kept_format {
 };
 
 constexpr int MAX_KEPT = 16;
-constexpr int KEPT_TEXT_SIZE = 4096;
+constexpr int GLUE_SIZE = 4096;
 constexpr int WALK_SIZE = 1024;
 
 struct {
   kept_format format[MAX_KEPT];
   int count;
-  char text[KEPT_TEXT_SIZE];
-  int text_used;
+  char glue[GLUE_SIZE];  // the bytes between the fields of write spans
+  int glue_used;
   fnode *walk[WALK_SIZE];
   walk_span spans[WALK_SIZE];  // beside the walk, index for index
   int walk_used;
@@ -81,6 +82,9 @@ int restart_at;
 bool data_in_walk;
 bool data_in_tail;
 bool restarted;  // the walk has restarted since the statement began
+// A read whose whole rest of the record lies in the read buffer without a line feed:
+// every field to the end is taken whole, with no look for one each.
+bool record_in_buffer;
 fnode *saved_format;
 bool reversion_ok;  // the tree's walk: a data descriptor handed out since the last restart
 fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
@@ -164,13 +168,13 @@ void record_spans(const kept_format &k) {
     span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
     span.plain = span.width != 0;
-    span.glue_at = kept.text_used;
+    span.glue_at = kept.glue_used;
     int j = i + 1;
     for (; j < k.walk_length && !is_data_descriptor(k.walk[j]->format); ++j) {
       const fnode *f = k.walk[j];
       const bool literal = f->format == FMT_STRING && k.mode == WRITING;
       const int bytes = literal ? f->u.string.length : f->format == FMT_X ? f->u.n : 0;
-      if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > KEPT_TEXT_SIZE - kept.text_used)) {
+      if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > GLUE_SIZE - kept.glue_used)) {
         span.plain = false;
         continue;
       }
@@ -178,17 +182,25 @@ void record_spans(const kept_format &k) {
         span.skip += bytes;
         continue;
       }
-      char *glue = kept.text + kept.text_used;
+      char *glue = kept.glue + kept.glue_used;
       if (literal)
         copy_literal(glue, f);
       else
         fill_bytes(glue, ' ', bytes);
-      kept.text_used += bytes;
+      kept.glue_used += bytes;
       span.glue_length += bytes;
     }
     span.next = j;
     const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
     span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
+  }
+  // The rest of the pass, from the last span back.
+  for (int i = k.walk_length - 1; i >= 0; --i) {
+    walk_span &span = k.spans[i];
+    if (span.type == BT_NULL) continue;
+    const int after = span.next == k.walk_length ? 0 : span.data_next ? k.spans[span.next].rest : -1;
+    const bool fixed = span.plain && span.width > 0 && after >= 0;
+    span.rest = fixed ? span.width + span.glue_length + span.skip + after : -1;
   }
 }
 
@@ -210,17 +222,12 @@ void begin_walk(const kept_format &k) {
 // store has room for it.
 const kept_format *keep(fnode *tree, const char *text, int length, const char *parse_end) {
   // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
-  if (fnode_store.extra != nullptr || kept.count == MAX_KEPT || length > KEPT_TEXT_SIZE - kept.text_used)
-    return nullptr;
+  if (fnode_store.extra != nullptr || kept.count == MAX_KEPT) return nullptr;
   kept_format &k = kept.format[kept.count];
   k = kept_format{};
   k.text = text;
   k.length = length;
   k.mode = g.mode;
-  char *copy = kept.text + kept.text_used;
-  if (length > 0) std::memcpy(copy, text, static_cast<std::size_t>(length));
-  kept.text_used += length;
-  k.copy = copy;
   k.root = tree;
   k.last_group = find_last_group(tree);
   k.parse_end = parse_end;
@@ -272,6 +279,7 @@ fnode *new_fnode() {
 }
 
 void release_statement_nodes() {
+  if (fnode_store.extra == nullptr && fnode_store.avail == kept.nodes) return;  // a kept format's statement
   while (fnode_store.extra != nullptr) {
     extra_node *next = fnode_store.extra->next_extra;
     free_mem(fnode_store.extra);
@@ -287,7 +295,7 @@ void release_statement_nodes() {
 
 void free_fnodes() {
   kept.count = 0;
-  kept.text_used = 0;
+  kept.glue_used = 0;
   kept.walk_used = 0;
   kept.nodes = 0;
   release_statement_nodes();
@@ -297,8 +305,7 @@ void free_fnodes() {
 const char *walk_kept_format(const char *text, int length) {
   for (int i = 0; i < kept.count; ++i) {
     const kept_format &k = kept.format[i];
-    if (k.text == text && k.length == length && k.mode == g.mode &&
-        std::memcmp(k.copy, text, static_cast<std::size_t>(length)) == 0) {
+    if (k.text == text && k.length == length && k.mode == g.mode) {
       begin_walk(k);
       return k.parse_end;
     }
@@ -327,6 +334,7 @@ void begin_statement_walk() {
   saved_format = nullptr;
   reversion_ok = false;
   restarted = false;
+  record_in_buffer = false;
   g.reversion_flag = 0;
 }
 
@@ -413,148 +421,10 @@ bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size)
   return true;
 }
 
-// The walk of a recorded format, straight from its array, for a write and for a read:
-// the item's descriptor, then the literals (write) or skips (read) that follow it.
-// True when the call is done, with the walk at the data descriptor that waits for the
-// next item; false when the general walk takes over where this one stopped: at the end
-// of a pass, at a descriptor that does not fit the item, or at a rarer kind of node.
-
-bool stopped_at_data(int at) {
-  walk_at = at;
-  if (at == walk_length) return false;
-  const format_token kind = walk[at]->format;
-  return kind == FMT_I || kind == FMT_F || kind == FMT_A;
-}
-
-// Room for a field and the glue after it in one piece, when the record and the stream's
-// run of room both hold it: the same bytes and the same state as a request for each,
-// none of which would flush. None, and nothing changed, otherwise.
-char *take_span(int n) {
-  unit_record *u = current_unit;
-  if (u->bytes_left < n) return nullptr;
-  char *p = take_room_in_run(u->s, n);
-  if (p != nullptr) u->bytes_left -= n;
-  return p;
-}
-
-bool write_recorded(int &n, bt type, char *&p, int size) {
-  int at = walk_at;
-  if (n > 0) {
-    if (at == walk_length) return false;
-    const walk_span &span = spans[at];
-    // Only the descriptor that fits the item: anything else is the general walk's.
-    if (span.type != type) return false;
-    fnode *f = walk[at];
-    n = 0;
-    if (span.plain) {
-      // The field and its glue edited into one piece of room.
-      char *room = nullptr;
-      int w = span.width;
-      if (type == BT_INTEGER) {
-        if ((size == 4 || size == 8 || size == 2 || size == 1) && (room = take_span(w + span.glue_length)))
-          edit_i(room, w, f->u.integer.m, extract_int(p, size));
-      } else if (type == BT_REAL) {
-        if ((size == 4 || size == 8) && (room = take_span(w + span.glue_length)))
-          edit_real(room, w, f->u.real.d, p, size);
-      } else {
-        if (w == -1) w = size;
-        if ((room = take_span(w + span.glue_length))) edit_a(room, w, p, size);
-      }
-      if (room != nullptr) {
-        copy_bytes(room + w, kept.text + span.glue_at, span.glue_length);
-        p += size;
-        walk_at = span.next;
-        return span.data_next;
-      }
-    }
-    walk_at = ++at;
-    if (type == BT_INTEGER)
-      write_i(f, p, size);
-    else if (type == BT_REAL)
-      write_f(f, p, size);
-    else
-      write_a(f, p, size);
-    p += size;
-    if (ioparm.library_return != LIBRARY_OK) return true;
-  }
-  for (; at < walk_length; ++at) {
-    fnode *f = walk[at];
-    if (f->format != FMT_STRING) break;
-    write_constant_string(f);
-    if (ioparm.library_return != LIBRARY_OK) {
-      walk_at = at + 1;
-      return true;
-    }
-  }
-  return stopped_at_data(at);
-}
-
-bool read_recorded(int &n, bt type, char *&p, int size) {
-  int at = walk_at;
-  if (n > 0) {
-    if (at == walk_length) return false;
-    const walk_span &span = spans[at];
-    if (span.type != type) return false;
-    fnode *f = walk[at];
-    n = 0;
-    if (span.plain) {
-      // The field and the skips after it, when the read buffer holds them all and no
-      // line feed among them, so that each would be taken whole.
-      const int w = span.width == -1 ? size : span.width;
-      stream *s = current_unit->s;
-      const char *field = nullptr;
-      const int total = w + span.skip;
-      const int available = window_bytes(s, &field);
-      if (w > 0 && available >= total && !has_line_feed(field, total, available)) {
-        take_bytes(s, w);
-        sf_seen_eor = 0;
-        if (type == BT_INTEGER)
-          convert_decimal(field, w, p, size);
-        else if (type == BT_REAL)
-          convert_f(field, w, f->u.real.d, p, size);
-        else
-          convert_a(field, w, p, size);
-        p += size;
-        // A failed field ends the statement there: the skips after it are not taken.
-        if (ioparm.library_return != LIBRARY_OK) {
-          walk_at = at + 1;
-          return true;
-        }
-        take_bytes(s, span.skip);
-        walk_at = span.next;
-        return span.data_next;
-      }
-    }
-    walk_at = ++at;
-    if (type == BT_INTEGER)
-      read_decimal(f, p, size);
-    else if (type == BT_REAL)
-      read_f(f, p, size);
-    else
-      read_a(f, p, size);
-    free_line_buffer();
-    p += size;
-    if (ioparm.library_return != LIBRARY_OK) return true;
-  }
-  for (; at < walk_length; ++at) {
-    fnode *f = walk[at];
-    if (f->format != FMT_X) break;
-    read_x(f);
-    if (ioparm.library_return != LIBRARY_OK) {
-      walk_at = at + 1;
-      return true;
-    }
-  }
-  return stopped_at_data(at);
-}
-
-}  // namespace
-
-namespace {
-
 // The general walk, node by node through next_format, for any format and any item:
 // n items at p, each of that size.
 [[gnu::noinline]] void walk_general(int n, bt type, char *p, int size) {
+  record_in_buffer = false;  // a node here may take bytes the rest was counted without
   // Tests in the order of how often the nodes occur: a chain of predictable branches.
   for (;;) {
     if (n > 0 && g.reversion_flag) {
@@ -594,7 +464,194 @@ namespace {
   }
 }
 
+// The walk of a recorded format, straight from its array, for a write and for a read:
+// the item's descriptor, then the literals (write) or skips (read) that follow it.
+// True when the call is done, with the walk at the data descriptor that waits for the
+// next item; false when the general walk takes over where this one stopped: at the end
+// of a pass, at a descriptor that does not fit the item, or at a rarer kind of node.
+
+// The end of a pass with no item in hand, as the general walk ends it: the walk is over,
+// or it restarts (g.reversion_flag) and the colon it hands out ends the call. False
+// only for a restart with nothing to walk, whose report is the general walk's.
+bool end_of_pass() {
+  walk_at = walk_length;
+  if (!(restarted ? data_in_tail : data_in_walk)) return true;
+  if (restart_at == walk_length) return false;
+  g.reversion_flag = 1;
+  reversion_ok = false;
+  restarted = true;
+  walk_at = restart_at;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool stopped_at_data(int at) {
+  walk_at = at;
+  if (at == walk_length) return end_of_pass();
+  const format_token kind = walk[at]->format;
+  return kind == FMT_I || kind == FMT_F || kind == FMT_A;
+}
+
+// Room for a field and the glue after it in one piece, when the record and the stream's
+// run of room both hold it: the same bytes and the same state as a request for each,
+// none of which would flush. None, and nothing changed, otherwise.
+char *take_span(int n) {
+  unit_record *u = current_unit;
+  if (u->bytes_left < n) return nullptr;
+  char *p = take_room_in_run(u->s, n);
+  if (p != nullptr) u->bytes_left -= n;
+  return p;
+}
+
+void write_recorded(int n, bt type, char *p, int size) {
+  int at = walk_at;
+  if (n > 0) {
+    if (at == walk_length) return walk_general(n, type, p, size);
+    const walk_span &span = spans[at];
+    // Only the descriptor that fits the item: anything else is the general walk's.
+    if (span.type != type) return walk_general(n, type, p, size);
+    fnode *f = walk[at];
+    n = 0;
+    if (span.plain) {
+      // The field and its glue edited into one piece of room.
+      char *room = nullptr;
+      int w = span.width;
+      if (type == BT_INTEGER) {
+        if ((size == 4 || size == 8 || size == 2 || size == 1) && (room = take_span(w + span.glue_length)))
+          edit_i(room, w, f->u.integer.m, extract_int(p, size));
+      } else if (type == BT_REAL) {
+        if ((size == 4 || size == 8) && (room = take_span(w + span.glue_length)))
+          edit_real(room, w, f->u.real.d, p, size);
+      } else {
+        if (w == -1) w = size;
+        if ((room = take_span(w + span.glue_length))) edit_a(room, w, p, size);
+      }
+      if (room != nullptr) {
+        copy_bytes(room + w, kept.glue + span.glue_at, span.glue_length);
+        p += size;
+        walk_at = span.next;
+        if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
+        return;
+      }
+    }
+    walk_at = ++at;
+    if (type == BT_INTEGER)
+      write_i(f, p, size);
+    else if (type == BT_REAL)
+      write_f(f, p, size);
+    else
+      write_a(f, p, size);
+    p += size;
+    if (ioparm.library_return != LIBRARY_OK) return;
+  }
+  for (; at < walk_length; ++at) {
+    fnode *f = walk[at];
+    if (f->format != FMT_STRING) break;
+    write_constant_string(f);
+    if (ioparm.library_return != LIBRARY_OK) {
+      walk_at = at + 1;
+      return;
+    }
+  }
+  if (!stopped_at_data(at)) walk_general(n, type, p, size);
+}
+
+void read_recorded(int n, bt type, char *p, int size) {
+  int at = walk_at;
+  if (n > 0) {
+    if (at == walk_length) return walk_general(n, type, p, size);
+    const walk_span &span = spans[at];
+    if (span.type != type) return walk_general(n, type, p, size);
+    fnode *f = walk[at];
+    n = 0;
+    if (span.plain) {
+      // The field and the skips after it, when the read buffer holds them all and no
+      // line feed among them, so that each would be taken whole.
+      const int w = span.width == -1 ? size : span.width;
+      stream *s = current_unit->s;
+      const char *field = nullptr;
+      const int total = w + span.skip;
+      const int available = window_bytes(s, &field);
+      // Once per record: the rest of it in the buffer with no line feed among it.
+      if (!record_in_buffer && span.rest > 0 && available >= span.rest &&
+          std::memchr(field, '\n', static_cast<std::size_t>(span.rest)) == nullptr)
+        record_in_buffer = true;
+      if (record_in_buffer || (w > 0 && available >= total && !has_line_feed(field, total, available))) {
+        take_bytes(s, w);
+        sf_seen_eor = 0;
+        if (type == BT_INTEGER)
+          convert_decimal(field, w, p, size);
+        else if (type == BT_REAL)
+          convert_f(field, w, f->u.real.d, p, size);
+        else
+          convert_a(field, w, p, size);
+        p += size;
+        // A failed field ends the statement there: the skips after it are not taken.
+        if (ioparm.library_return != LIBRARY_OK) {
+          walk_at = at + 1;
+          return;
+        }
+        take_bytes(s, span.skip);
+        walk_at = span.next;
+        if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
+        return;
+      }
+    }
+    walk_at = ++at;
+    if (type == BT_INTEGER)
+      read_decimal(f, p, size);
+    else if (type == BT_REAL)
+      read_f(f, p, size);
+    else
+      read_a(f, p, size);
+    free_line_buffer();
+    p += size;
+    if (ioparm.library_return != LIBRARY_OK) return;
+  }
+  for (; at < walk_length; ++at) {
+    fnode *f = walk[at];
+    if (f->format != FMT_X) break;
+    read_x(f);
+    if (ioparm.library_return != LIBRARY_OK) {
+      walk_at = at + 1;
+      return;
+    }
+  }
+  if (!stopped_at_data(at)) walk_general(n, type, p, size);
+}
+
 }  // namespace
+
+namespace {
+
+
+}  // namespace
+
+void begin_formatted_transfer() {
+  // A recorded walk that begins with a data descriptor has nothing to carry out yet.
+  if (walk != nullptr && walk_length > 0 && spans[0].type != BT_NULL) return;
+  formatted_transfer(BT_NULL, nullptr, 0);
+}
+
+namespace {
+
+// The item routines of a statement whose format's walk is recorded: straight to it,
+// unless the walk is somewhere only the general walk goes.
+void write_item(bt type, void *item, int size) {
+  if (type == BT_COMPLEX || saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
+  write_recorded(1, type, static_cast<char *>(item), size);
+}
+
+void read_item(bt type, void *item, int size) {
+  if (type == BT_COMPLEX || saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
+  read_recorded(1, type, static_cast<char *>(item), size);
+}
+
+}  // namespace
+
+item_routine formatted_item_routine() {
+  if (walk == nullptr) return formatted_transfer;
+  return g.mode == WRITING ? write_item : read_item;
+}
 
 void formatted_transfer(bt type, void *item, int size) {
   char *p = static_cast<char *>(item);
@@ -602,9 +659,13 @@ void formatted_transfer(bt type, void *item, int size) {
     walk_general(2, BT_REAL, p, size / 2);
     return;
   }
-  int n = type == BT_NULL ? 0 : 1;
-  if (walk != nullptr && saved_format == nullptr && !(n > 0 && g.reversion_flag) &&
-      (g.mode == WRITING ? write_recorded(n, type, p, size) : read_recorded(n, type, p, size)))
+  const int n = type == BT_NULL ? 0 : 1;
+  if (walk != nullptr && saved_format == nullptr && !(n > 0 && g.reversion_flag)) {
+    if (g.mode == WRITING)
+      write_recorded(n, type, p, size);
+    else
+      read_recorded(n, type, p, size);
     return;
+  }
   walk_general(n, type, p, size);
 }

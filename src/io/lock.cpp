@@ -16,6 +16,8 @@ void library_end() {
   line = 0;
   g.in_library = 0;
   const library_return outcome = ioparm.library_return;
-  ioparm = st_parameter{};
+  // Copied from a cleared block: cheaper than a string store for a record this small.
+  static constexpr st_parameter cleared{};
+  ioparm = cleared;
   ioparm.library_return = outcome;
 }

@@ -16,7 +16,7 @@ unit_record *current_unit;
 namespace {
 
 // The item routine of the statement: formatted or list-directed.
-void (*transfer)(bt type, void *p, int size);
+item_routine transfer;
 
 void transfer_item(bt type, void *p, int size) {
   ++g.item_count;
@@ -57,10 +57,10 @@ void data_transfer_init(int read_flag) {
     pre_position();
     current_unit->read_bad = 1;
   }
-  transfer = ioparm.format != nullptr ? formatted_transfer : list_formatted_write;
+  transfer = ioparm.format != nullptr ? formatted_item_routine() : list_formatted_write;
 
   // The descriptors before the first data descriptor act at once.
-  if (ioparm.format != nullptr) formatted_transfer(BT_NULL, nullptr, 0);
+  if (ioparm.format != nullptr) begin_formatted_transfer();
 }
 
 void st_read() {

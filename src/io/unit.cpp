@@ -8,6 +8,8 @@ namespace {
 
 constexpr int MAX_UNITS = 16;
 unit_record *unit_table[MAX_UNITS];
+// The unit found last: statements come in runs on the same unit.
+unit_record *last_found;
 
 void init_standard_unit(int unit_number, stream *s, unit_action action, unit_endfile endfile) {
   if (unit_number < 0) return;
@@ -21,8 +23,9 @@ void init_standard_unit(int unit_number, stream *s, unit_action action, unit_end
 }  // namespace
 
 unit_record *find_unit(int unit_number) {
+  if (last_found != nullptr && last_found->unit_number == unit_number) return last_found;
   for (unit_record *u : unit_table)
-    if (u != nullptr && u->unit_number == unit_number) return u;
+    if (u != nullptr && u->unit_number == unit_number) return last_found = u;
   return nullptr;
 }
 
@@ -48,6 +51,7 @@ int close_unit(unit_record *u) {
   if (u->s != nullptr) failed = u->s->close(u->s) == FAILURE;
   for (unit_record *&slot : unit_table)
     if (slot == u) slot = nullptr;
+  if (last_found == u) last_found = nullptr;
   free_mem(u);
   return failed;
 }

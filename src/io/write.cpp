@@ -66,7 +66,7 @@ void write_float(const fnode *f, const void *source, int kind) {
   write_block(0);
 }
 
-void edit_real(char *p, int w, int d, const void *source, int kind) {
+void edit_real_general(char *p, int w, int d, const void *source, int kind) {
   double x;
   float single = 0.0f;
   if (kind == 4) {

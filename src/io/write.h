@@ -19,14 +19,26 @@ enum sign_t { SIGN_NONE = 0, SIGN_MINUS = 1, SIGN_PLUS = 2 };
 
 void write_float(const fnode *f, const void *source, int kind);
 void output_float(const fnode *f, double value);
+// A single-precision value with one decimal, from exact integer arithmetic, as edit_f
+// gives it; false (and nothing written) for the values it leaves to edit_f: the
+// non-finite, and those too large for the arithmetic.
+bool edit_f1(char *field, int w, float value);
 // A real of kind 4 or 8 into an Fw.d field of w > 0 characters.
-void edit_real(char *field, int w, int d, const void *source, int kind);
+void edit_real_general(char *field, int w, int d, const void *source, int kind);
+inline void edit_real(char *field, int w, int d, const void *source, int kind) {
+  // A single-precision value with one decimal, as the row's latitude and longitude:
+  // exact integer arithmetic gives the field that the decimal text would.
+  if (kind == 4 && d == 1) {
+    float single;
+    std::memcpy(&single, source, 4);
+    if (edit_f1(field, w, single)) return;
+  }
+  edit_real_general(field, w, d, source, kind);
+}
 // A finite value edited into a field of w > 0 characters with d decimals, through
 // its 25-digit decimal text.
 void edit_f(char *field, int w, int d, double value);
-// The same for a single-precision value and one decimal, from exact integer arithmetic;
-// false (and nothing written) for the values it leaves to edit_f.
-bool edit_f1(char *field, int w, float value);
+
 
 void list_formatted_write(bt type, void *p, int size);
 // The leading blank of a list-directed record; 1 when it got no room.
@@ -137,11 +149,19 @@ void edit_i_general(char *p, int w, int m, std::int64_t v);
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
   // The usual field: a small number with no sign and no leading zeros asked for,
   // laid out right-aligned over blanks and copied whole.
-  if (v >= 0 && v < 10000 && m != 0 && calculate_sign(0) == SIGN_NONE) {
+  if (v >= 0 && v < 10000 && m != 0 && m <= 4 && calculate_sign(0) == SIGN_NONE) {
     const auto u = static_cast<unsigned>(v);
     const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
-    if (ndigits <= w && m <= ndigits) {
-      store_field(p, 0x20202020u | static_cast<std::uint64_t>(four_places(u)) << 32, w);
+    if (ndigits <= w && m <= w) {
+      std::uint32_t places = four_places(u);
+      if (m > ndigits) {
+        // Zeros in front up to m digits: the blanks of the places just before the digits.
+        const int zeros = m - ndigits;
+        const int at = 8 * (4 - m);
+        const std::uint32_t mask = (0xffffffffu >> (32 - 8 * zeros)) << at;
+        places = (places & ~mask) | (0x30303030u & mask);
+      }
+      store_field(p, 0x20202020u | static_cast<std::uint64_t>(places) << 32, w);
       return;
     }
   }
