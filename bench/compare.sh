@@ -59,9 +59,11 @@ cc -O2 -o "$work/peer_fast" "$shared/perf/peer_fast.c"
 sh "$shared/perf/make_big.sh" "$copies" "$work/input.trk" "$archive" 2>/dev/null
 input_bytes=$(stat -c %s "$work/input.trk")
 
-# Runs one converter on the input into its output file: prints its wall time in seconds.
+# Runs one converter on the input into a new output file: prints its wall time in
+# seconds. The old file goes first, outside the time: its truncation is no part of it.
 run() {
   local program=$1 out=$2 start end
+  rm -f "$out"
   start=$(date +%s%N)
   "$program" "$work/input.trk" >"$out"
   end=$(date +%s%N)

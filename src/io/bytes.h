@@ -8,7 +8,7 @@
 #include <cstring>
 
 // Copies n bytes; up to 16 with two overlapping moves of a fixed size.
-inline void copy_bytes(char *to, const char *from, int n) {
+[[gnu::always_inline]] inline void copy_bytes(char *to, const char *from, int n) {
   if (n > 16) {
     std::memcpy(to, from, static_cast<std::size_t>(n));
   } else if (n >= 8) {
@@ -35,7 +35,7 @@ inline void copy_bytes(char *to, const char *from, int n) {
 }
 
 // Fills n bytes with c (nothing for n of 0 or less); up to 16 with overlapping stores.
-inline void fill_bytes(char *to, char c, int n) {
+[[gnu::always_inline]] inline void fill_bytes(char *to, char c, int n) {
   if (n > 16) {
     std::memset(to, c, static_cast<std::size_t>(n));
     return;
@@ -103,10 +103,10 @@ inline constexpr auto four_places_table = [] {
 
 // The text of 0 <= v < 10000 in four characters, as a word: built in registers, since
 // a field assembled in memory and read back in other sizes stalls from store to load.
-inline std::uint32_t four_places(unsigned v) { return four_places_table[v]; }
+[[gnu::always_inline]] inline std::uint32_t four_places(unsigned v) { return four_places_table[v]; }
 
 // Stores the last n characters of a word of eight (1 <= n <= 8) at to.
-inline void store_last(char *to, std::uint64_t word, int n) {
+[[gnu::always_inline]] inline void store_last(char *to, std::uint64_t word, int n) {
   word >>= 8 * (8 - n);
   if (n >= 4) {
     const auto head = static_cast<std::uint32_t>(word);
@@ -124,7 +124,7 @@ inline void store_last(char *to, std::uint64_t word, int n) {
 }
 
 // A right-aligned field of w > 0 characters whose last eight are the word, blanks before.
-inline void store_field(char *to, std::uint64_t word, int w) {
+[[gnu::always_inline]] inline void store_field(char *to, std::uint64_t word, int w) {
   if (w <= 8) {
     store_last(to, word, w);
     return;

@@ -27,6 +27,7 @@ namespace {
 struct walk_span {
   bt type;
   int width;  // I and F: w; A: w, or -1 for the item's length; 0: no span path
+  int m;      // I: the minimum digits; F: the digits after the point
   bool plain;
   int next;
   bool data_next;
@@ -167,6 +168,7 @@ void record_spans(const kept_format &k) {
     if (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A) continue;
     span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
+    span.m = d->format == FMT_I ? d->u.integer.m : d->format == FMT_F ? d->u.real.d : 0;
     span.plain = span.width != 0;
     span.glue_at = kept.glue_used;
     int j = i + 1;
@@ -634,16 +636,85 @@ void begin_formatted_transfer() {
 
 namespace {
 
-// The item routines of a statement whose format's walk is recorded: straight to it,
-// unless the walk is somewhere only the general walk goes.
+// After a span the walk goes on where the span says: at the next data descriptor, which
+// waits for the next item, or at what only the walks above deal with.
+[[gnu::always_inline]] inline void after_span(const walk_span &span, bt type, char *p) {
+  walk_at = span.next;
+  if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, 0);
+}
+
+// The item routines of a statement whose format's walk is recorded. The usual item, an
+// ordinary value in a plain span with room in the run (write) or a record found whole
+// in the read buffer (read), is done here in registers without a call; every other
+// goes, before anything has changed, to the walks above.
 void write_item(bt type, void *item, int size) {
   if (type == BT_COMPLEX || saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
-  write_recorded(1, type, static_cast<char *>(item), size);
+  char *p = static_cast<char *>(item);
+  if (walk_at < walk_length) {
+    const walk_span &span = spans[walk_at];
+    if (span.type == type && span.plain && span.glue_length <= 16) {
+      int w = span.width;
+      if (w == -1) w = size;
+      const int n = w + span.glue_length;
+      unit_record *u = current_unit;
+      char *room = u->bytes_left >= n ? run_room(u->s, n) : nullptr;
+      bool done = false;
+      if (room == nullptr) {
+      } else if (type == BT_INTEGER) {
+        std::int32_t value;
+        std::memcpy(&value, item, 4);
+        done = size == 4 && edit_small_i(room, w, span.m, value);
+      } else if (type == BT_REAL) {
+        float value;
+        std::memcpy(&value, item, 4);
+        done = size == 4 && span.m == 1 && edit_small_f1(room, w, value);
+      } else if (w <= 16 && size <= 16) {
+        edit_a(room, w, item, size);
+        done = true;
+      }
+      if (done) {
+        run_take(u->s, n);
+        u->bytes_left -= n;
+        copy_bytes(room + w, kept.glue + span.glue_at, span.glue_length);
+        return after_span(span, type, p + size);
+      }
+    }
+  }
+  write_recorded(1, type, p, size);
 }
 
 void read_item(bt type, void *item, int size) {
   if (type == BT_COMPLEX || saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
-  read_recorded(1, type, static_cast<char *>(item), size);
+  char *p = static_cast<char *>(item);
+  if (record_in_buffer && walk_at < walk_length) {
+    const walk_span &span = spans[walk_at];
+    const char *field = nullptr;
+    stream *s = current_unit->s;
+    if (span.type == type && window_bytes(s, &field) > 0) {
+      const int w = span.width;
+      bool done = false;
+      if (type == BT_INTEGER) {
+        std::int64_t value;
+        done = size == 4 && usual_integer_field(field, w, &value);
+        const auto single = static_cast<std::int32_t>(value);
+        if (done) std::memcpy(item, &single, 4);
+      } else if (type == BT_REAL) {
+        double value;
+        done = size == 4 && usual_real_field(field, w, span.m, &value);
+        const auto single = static_cast<float>(value);
+        if (done) std::memcpy(item, &single, 4);
+      } else if (w == size && w <= 16) {
+        copy_bytes(p, field, w);
+        done = true;
+      }
+      if (done) {
+        take_bytes(s, w + span.skip);
+        sf_seen_eor = 0;
+        return after_span(span, type, p + size);
+      }
+    }
+  }
+  read_recorded(1, type, p, size);
 }
 
 }  // namespace

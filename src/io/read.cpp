@@ -138,17 +138,9 @@ void read_decimal(const fnode *f, void *dest, int kind) {
 void convert_decimal(const char *p, int w, void *dest, int kind) {
   const std::int64_t max = max_value(kind);
 
-  // The usual field: digits right-aligned after blanks, too few to overflow the item.
-  int first = 0;
-  while (first < w && p[first] == ' ') ++first;
-  if (first < w && w - first <= 9 && kind >= 4) {
-    std::int64_t value = 0;
-    int i = first;
-    for (; i < w && is_digit(p[i]); ++i) value = 10 * value + (p[i] - '0');
-    if (i == w) {
-      set_integer(dest, value, kind);
-      return;
-    }
+  if (std::int64_t value; kind >= 4 && usual_integer_field(p, w, &value)) {
+    set_integer(dest, value, kind);
+    return;
   }
 
   int i = skip_blanks(p, 0, w);
@@ -202,16 +194,9 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
     store_real(dest, 0.0, kind);
     return;
   }
-  // The usual field: digits right-aligned after blanks, the decimal point implied.
-  if (w - i <= 15) {
-    std::uint64_t digits = 0;
-    int k = i;
-    for (; k < w && is_digit(p[k]); ++k) digits = 10 * digits + static_cast<unsigned>(p[k] - '0');
-    double value;
-    if (k == w && exact_decimal(digits, -static_cast<long long>(g.scale_factor) - d, false, &value)) {
-      store_real(dest, value, kind);
-      return;
-    }
+  if (double value; usual_real_field(p, w, d, &value)) {
+    store_real(dest, value, kind);
+    return;
   }
   bool negative = false;
   if (p[i] == '+' || p[i] == '-') {
@@ -317,16 +302,6 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   if (text != scratch) free_mem(text);
 }
 
-bool exact_decimal(std::uint64_t digits, long long power, bool negative, double *value) {
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (digits > (std::uint64_t{1} << 53) || power < -22 || power > 22) return false;
-  const auto d = static_cast<double>(digits);
-  const double v = power >= 0 ? d * powers_of_ten[power] : d / powers_of_ten[-power];
-  *value = negative ? -v : v;
-  return true;
-}
 
 void store_real(void *dest, double value, int kind) {
   if (kind == 4) {

@@ -25,6 +25,16 @@ try_result fd_sfree(stream *s);
 // while it has them, and the operation table is called only to refill or flush. A stream
 // whose table is not the descriptor stream's own (a test's shim) always goes through it.
 
+// Where room for n bytes would be if the run holds them, without taking it: none
+// otherwise. run_take then takes it.
+inline char *run_room(stream *strm, int n) {
+  if (strm->alloc_w_at != fd_alloc_w_at) return nullptr;
+  auto *s = reinterpret_cast<unix_stream *>(strm);
+  if (s->run_next == nullptr || n > s->run_end - s->run_next) return nullptr;
+  return s->run_next;
+}
+inline void run_take(stream *strm, int n) { reinterpret_cast<unix_stream *>(strm)->run_next += n; }
+
 // Room for n bytes when the run holds them; none, and nothing changed, otherwise.
 inline char *take_room_in_run(stream *strm, int n) {
   if (strm->alloc_w_at != fd_alloc_w_at) return nullptr;

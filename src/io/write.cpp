@@ -66,6 +66,34 @@ void write_float(const fnode *f, const void *source, int kind) {
   write_block(0);
 }
 
+bool edit_f1(char *field, int w, float value) {
+  std::uint64_t tenths;
+  if (!tenths_of(value, &tenths)) return false;
+  // A value that prints as zero has no minus.
+  const sign_t sign = calculate_sign(std::signbit(value) && tenths != 0);
+  const std::uint64_t whole = tenths / 10;
+  const int nbefore = whole == 0 ? 0 : decimal_digits(whole);
+  int nblanks = w - nbefore - 2 - (sign != SIGN_NONE ? 1 : 0);
+  if (nblanks < 0) {
+    fill_bytes(field, '*', w);
+    return true;
+  }
+  const bool leading_zero = nbefore == 0 && nblanks > 0;
+  if (leading_zero) --nblanks;
+
+  char *p = field;
+  fill_bytes(p, ' ', nblanks);
+  p += nblanks;
+  if (sign == SIGN_MINUS) *p++ = '-';
+  if (sign == SIGN_PLUS) *p++ = '+';
+  if (leading_zero) *p++ = '0';
+  p += nbefore;
+  if (whole != 0) digits_before(p, whole);
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + tenths % 10);
+  return true;
+}
+
 void edit_real_general(char *p, int w, int d, const void *source, int kind) {
   double x;
   float single = 0.0f;
@@ -232,76 +260,6 @@ void output_float(const fnode *f, double value) {
 
 void edit_f(char *field, int w, int d, double value) { fill_f(field, w, layout_f(value, d)); }
 
-bool edit_f1(char *field, int w, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  const int biased_exponent = static_cast<int>(bits >> 23 & 0xff);
-  std::uint64_t m = bits & 0x7fffff;
-  int k = -149;  // |value| is m times 2 to the power k
-  if (biased_exponent != 0) {
-    m |= 0x800000;
-    k = biased_exponent - 150;
-  }
-
-  // The magnitude in tenths, rounded half up: ten times m is below 2^28, so it is
-  // exact for every shift left of at most 35 places.
-  const std::uint64_t scaled = m * 10;
-  std::uint64_t tenths;
-  if (k >= 0) {
-    if (k > 35) return false;
-    tenths = scaled << k;
-  } else if (k <= -64) {
-    tenths = 0;  // below half a tenth
-  } else {
-    const int shift = -k;
-    // Half or more of a tenth rounds up; no branch, as the data decides it.
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    tenths = (scaled >> shift) + static_cast<std::uint64_t>(rest >= std::uint64_t{1} << (shift - 1));
-  }
-
-  // A value that prints as zero has no minus.
-  const sign_t sign = calculate_sign((bits >> 31) != 0 && tenths != 0);
-  if (tenths < 100000) {
-    const auto small = static_cast<std::uint32_t>(tenths);
-    const std::uint32_t whole = small / 10;
-    // The usual field: the whole part right-aligned over blanks ("   0" for none, the
-    // leading zero), the point and the tenth, when the zero has room.
-    const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
-    const int used = nwhole + 2 + (sign != SIGN_NONE ? 1 : 0);
-    if (used <= w) {
-      const auto tenth = static_cast<std::uint64_t>('0' + (small - 10 * whole));
-      std::uint64_t word = 0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 |
-                           std::uint64_t{'.'} << 48 | tenth << 56;
-      if (sign != SIGN_NONE) {
-        const int at = 8 * (5 - nwhole);  // the place before the first digit
-        word = (word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
-      }
-      store_field(field, word, w);
-      return true;
-    }
-  }
-  const std::uint64_t whole = tenths / 10;
-  const int nbefore = whole == 0 ? 0 : decimal_digits(whole);
-  int nblanks = w - nbefore - 2 - (sign != SIGN_NONE ? 1 : 0);
-  if (nblanks < 0) {
-    fill_bytes(field, '*', w);
-    return true;
-  }
-  const bool leading_zero = nbefore == 0 && nblanks > 0;
-  if (leading_zero) --nblanks;
-
-  char *p = field;
-  fill_bytes(p, ' ', nblanks);
-  p += nblanks;
-  if (sign == SIGN_MINUS) *p++ = '-';
-  if (sign == SIGN_PLUS) *p++ = '+';
-  if (leading_zero) *p++ = '0';
-  p += nbefore;
-  if (whole != 0) digits_before(p, whole);
-  p[0] = '.';
-  p[1] = static_cast<char>('0' + tenths % 10);
-  return true;
-}
 
 int write_char(char c) {
   char *p = write_block(1);

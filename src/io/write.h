@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "io/bytes.h"
@@ -19,22 +20,8 @@ enum sign_t { SIGN_NONE = 0, SIGN_MINUS = 1, SIGN_PLUS = 2 };
 
 void write_float(const fnode *f, const void *source, int kind);
 void output_float(const fnode *f, double value);
-// A single-precision value with one decimal, from exact integer arithmetic, as edit_f
-// gives it; false (and nothing written) for the values it leaves to edit_f: the
-// non-finite, and those too large for the arithmetic.
-bool edit_f1(char *field, int w, float value);
-// A real of kind 4 or 8 into an Fw.d field of w > 0 characters.
+// A real of kind 4 or 8 into an Fw.d field of w > 0 characters, for any value.
 void edit_real_general(char *field, int w, int d, const void *source, int kind);
-inline void edit_real(char *field, int w, int d, const void *source, int kind) {
-  // A single-precision value with one decimal, as the row's latitude and longitude:
-  // exact integer arithmetic gives the field that the decimal text would.
-  if (kind == 4 && d == 1) {
-    float single;
-    std::memcpy(&single, source, 4);
-    if (edit_f1(field, w, single)) return;
-  }
-  edit_real_general(field, w, d, source, kind);
-}
 // A finite value edited into a field of w > 0 characters with d decimals, through
 // its 25-digit decimal text.
 void edit_f(char *field, int w, int d, double value);
@@ -53,7 +40,7 @@ void next_record_w(int done);
 
 // --- The routines of one field ---
 
-inline sign_t calculate_sign(int negative_flag) {
+[[gnu::always_inline]] inline sign_t calculate_sign(int negative_flag) {
   if (negative_flag) return SIGN_MINUS;
   switch (g.sign_status) {
     case SIGN_SP: return SIGN_PLUS;
@@ -145,27 +132,97 @@ inline void write_constant_string(const fnode *f) {
 // Iw.m of v into a field of w > 0 characters, for any value.
 void edit_i_general(char *p, int w, int m, std::int64_t v);
 
+// The usual I field, edited in registers: 0 <= v < 10000 with no sign asked for, at
+// most four digits asked for, and w up to 16. False, and nothing written, otherwise.
+[[gnu::always_inline]] inline bool edit_small_i(char *p, int w, int m, std::int64_t v) {
+  if (v < 0 || v >= 10000 || m == 0 || m > 4 || w > 16 || calculate_sign(0) != SIGN_NONE) return false;
+  const auto u = static_cast<unsigned>(v);
+  const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
+  if (ndigits > w || m > w) return false;
+  std::uint32_t places = four_places(u);
+  if (m > ndigits) {
+    // Zeros in front up to m digits: the blanks of the places just before the digits.
+    const int zeros = m - ndigits;
+    const int at = 8 * (4 - m);
+    const std::uint32_t mask = (0xffffffffu >> (32 - 8 * zeros)) << at;
+    places = (places & ~mask) | (0x30303030u & mask);
+  }
+  store_field(p, 0x20202020u | static_cast<std::uint64_t>(places) << 32, w);
+  return true;
+}
+
 // Iw.m of v into a field of w > 0 characters.
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
-  // The usual field: a small number with no sign and no leading zeros asked for,
-  // laid out right-aligned over blanks and copied whole.
-  if (v >= 0 && v < 10000 && m != 0 && m <= 4 && calculate_sign(0) == SIGN_NONE) {
-    const auto u = static_cast<unsigned>(v);
-    const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
-    if (ndigits <= w && m <= w) {
-      std::uint32_t places = four_places(u);
-      if (m > ndigits) {
-        // Zeros in front up to m digits: the blanks of the places just before the digits.
-        const int zeros = m - ndigits;
-        const int at = 8 * (4 - m);
-        const std::uint32_t mask = (0xffffffffu >> (32 - 8 * zeros)) << at;
-        places = (places & ~mask) | (0x30303030u & mask);
-      }
-      store_field(p, 0x20202020u | static_cast<std::uint64_t>(places) << 32, w);
-      return;
-    }
+  if (!edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
+}
+
+// The magnitude of a single-precision value in tenths, rounded half up, from exact
+// integer arithmetic: the value is m times 2 to the power k with m below 2^24, so ten
+// times m is below 2^28 and exact for every shift left of at most 35 places. False for
+// the values beyond that, the non-finite among them.
+[[gnu::always_inline]] inline bool tenths_of(float value, std::uint64_t *tenths) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  const int biased_exponent = static_cast<int>(bits >> 23 & 0xff);
+  std::uint64_t m = bits & 0x7fffff;
+  int k = -149;
+  if (biased_exponent != 0) {
+    m |= 0x800000;
+    k = biased_exponent - 150;
   }
-  edit_i_general(p, w, m, v);
+  const std::uint64_t scaled = m * 10;
+  if (k >= 0) {
+    if (k > 35) return false;
+    *tenths = scaled << k;
+  } else if (k <= -64) {
+    *tenths = 0;  // below half a tenth
+  } else {
+    const int shift = -k;
+    // Half or more of a tenth rounds up; no branch, as the data decides it.
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    *tenths = (scaled >> shift) + static_cast<std::uint64_t>(rest >= std::uint64_t{1} << (shift - 1));
+  }
+  return true;
+}
+
+// The usual F field with one decimal, edited in registers: below 10000 in magnitude,
+// with room for the leading zero, and w up to 16. False, and nothing written, otherwise.
+[[gnu::always_inline]] inline bool edit_small_f1(char *field, int w, float value) {
+  std::uint64_t tenths;
+  if (w > 16 || !tenths_of(value, &tenths) || tenths >= 100000) return false;
+  // A value that prints as zero has no minus.
+  const sign_t sign = calculate_sign(std::signbit(value) && tenths != 0);
+  const auto small = static_cast<std::uint32_t>(tenths);
+  const std::uint32_t whole = small / 10;
+  // The whole part right-aligned over blanks ("   0" for none: the leading zero), the
+  // point and the tenth.
+  const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+  if (nwhole + 2 + (sign != SIGN_NONE ? 1 : 0) > w) return false;
+  const auto tenth = static_cast<std::uint64_t>('0' + (small - 10 * whole));
+  std::uint64_t word =
+      0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
+  if (sign != SIGN_NONE) {
+    const int at = 8 * (5 - nwhole);  // the place before the first digit
+    word = (word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
+  }
+  store_field(field, word, w);
+  return true;
+}
+
+// A single-precision value with one decimal, from exact integer arithmetic, as edit_f
+// gives it; false (and nothing written) for the values it leaves to edit_f: the
+// non-finite, and those too large for the arithmetic.
+bool edit_f1(char *field, int w, float value);
+
+inline void edit_real(char *field, int w, int d, const void *source, int kind) {
+  // A single-precision value with one decimal, as the row's latitude and longitude:
+  // exact integer arithmetic gives the field that the decimal text would.
+  if (kind == 4 && d == 1) {
+    float single;
+    std::memcpy(&single, source, 4);
+    if (edit_small_f1(field, w, single) || edit_f1(field, w, single)) return;
+  }
+  edit_real_general(field, w, d, source, kind);
 }
 
 inline void write_i(const fnode *f, const void *source, int kind) {
