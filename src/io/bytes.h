@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-// Copies n bytes; up to 16 with two overlapping moves of a fixed size.
-[[gnu::always_inline]] inline void copy_bytes(char *to, const char *from, int n) {
-  if (n > 16) {
-    std::memcpy(to, from, static_cast<std::size_t>(n));
-  } else if (n >= 8) {
+// Copies n <= 16 bytes with two overlapping moves of a fixed size, never a call.
+[[gnu::always_inline]] inline void copy_small(char *to, const char *from, int n) {
+  if (n >= 8) {
     std::uint64_t head, tail;
     std::memcpy(&head, from, 8);
     std::memcpy(&tail, from + n - 8, 8);
@@ -34,12 +32,17 @@
   }
 }
 
-// Fills n bytes with c (nothing for n of 0 or less); up to 16 with overlapping stores.
-[[gnu::always_inline]] inline void fill_bytes(char *to, char c, int n) {
-  if (n > 16) {
-    std::memset(to, c, static_cast<std::size_t>(n));
-    return;
-  }
+// Copies n bytes; up to 16 without a call.
+[[gnu::always_inline]] inline void copy_bytes(char *to, const char *from, int n) {
+  if (n > 16)
+    std::memcpy(to, from, static_cast<std::size_t>(n));
+  else
+    copy_small(to, from, n);
+}
+
+// Fills n <= 16 bytes with c (nothing for n of 0 or less) with overlapping stores,
+// never a call.
+[[gnu::always_inline]] inline void fill_small(char *to, char c, int n) {
   const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
   if (n >= 8) {
     std::memcpy(to, &word, 8);
@@ -55,6 +58,14 @@
   } else if (n == 1) {
     *to = c;
   }
+}
+
+// Fills n bytes with c (nothing for n of 0 or less); up to 16 without a call.
+[[gnu::always_inline]] inline void fill_bytes(char *to, char c, int n) {
+  if (n > 16)
+    std::memset(to, c, static_cast<std::size_t>(n));
+  else
+    fill_small(to, c, n);
 }
 
 // Writes the decimal digits of v so that they end just before end; answers where
@@ -123,13 +134,14 @@ inline constexpr auto four_places_table = [] {
   }
 }
 
-// A right-aligned field of w > 0 characters whose last eight are the word, blanks before.
+// A right-aligned field of 0 < w <= 16 characters whose last eight are the word, blanks
+// before.
 [[gnu::always_inline]] inline void store_field(char *to, std::uint64_t word, int w) {
   if (w <= 8) {
     store_last(to, word, w);
     return;
   }
-  fill_bytes(to, ' ', w - 8);
+  fill_small(to, ' ', w - 8);
   std::memcpy(to + w - 8, &word, 8);
 }
 

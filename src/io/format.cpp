@@ -360,7 +360,7 @@ void parse_format() {
   fmt.error = nullptr;
   begin_statement_walk();
   // A statement that failed and took its branch left its own nodes behind.
-  release_statement_nodes();
+  if (statement_nodes_held()) release_statement_nodes();
 
   // A text parsed before reuses its tree; the caret of a later error stands where
   // this parse would have ended.

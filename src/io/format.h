@@ -49,6 +49,7 @@ struct format_store {
   fnode array[FARRAY_SIZE];
   int avail;
   struct extra_node *extra;  // nodes allocated beyond the table
+  int kept;                  // nodes at the front of the table held by kept trees
 };
 extern format_store fnode_store;
 
@@ -62,8 +63,10 @@ fnode *next_format();
 void unget_format(fnode *node);
 // Releases every node, the kept trees too, and clears the table.
 void free_fnodes();
-// Releases the nodes of a format parsed for the current statement alone.
+// Releases the nodes of a format parsed for the current statement alone; a statement
+// of a kept format holds none.
 void release_statement_nodes();
+inline bool statement_nodes_held() { return fnode_store.extra != nullptr || fnode_store.avail != fnode_store.kept; }
 // Reports a format failure with an excerpt of the text and a caret.
 void format_error(const fnode *node, const char *message);
 

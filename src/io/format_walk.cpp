@@ -69,7 +69,6 @@ struct {
   fnode *walk[WALK_SIZE];
   walk_span spans[WALK_SIZE];  // beside the walk, index for index
   int walk_used;
-  int nodes;  // table nodes held by kept trees; a statement's own parse comes after them
 } kept;
 
 // Walk state, valid during one statement.
@@ -237,7 +236,7 @@ const kept_format *keep(fnode *tree, const char *text, int length, const char *p
   k.end_node = fnode_store.avail;
   if (record_walk(k)) record_spans(k);
 
-  kept.nodes = fnode_store.avail;
+  fnode_store.kept = fnode_store.avail;
   ++kept.count;
   return &k;
 }
@@ -281,14 +280,13 @@ fnode *new_fnode() {
 }
 
 void release_statement_nodes() {
-  if (fnode_store.extra == nullptr && fnode_store.avail == kept.nodes) return;  // a kept format's statement
   while (fnode_store.extra != nullptr) {
     extra_node *next = fnode_store.extra->next_extra;
     free_mem(fnode_store.extra);
     fnode_store.extra = next;
   }
   // Only the nodes handed out can be dirty; the rest of the table is still clear.
-  const int first = kept.nodes;
+  const int first = fnode_store.kept;
   if (fnode_store.avail > first)
     std::memset(static_cast<void *>(fnode_store.array + first), 0,
                 sizeof(fnode) * static_cast<std::size_t>(fnode_store.avail - first));
@@ -299,7 +297,7 @@ void free_fnodes() {
   kept.count = 0;
   kept.glue_used = 0;
   kept.walk_used = 0;
-  kept.nodes = 0;
+  fnode_store.kept = 0;
   release_statement_nodes();
   root = nullptr;
 }
@@ -504,7 +502,7 @@ char *take_span(int n) {
   return p;
 }
 
-void write_recorded(int n, bt type, char *p, int size) {
+[[gnu::noinline]] void write_recorded(int n, bt type, char *p, int size) {
   int at = walk_at;
   if (n > 0) {
     if (at == walk_length) return walk_general(n, type, p, size);
@@ -557,7 +555,7 @@ void write_recorded(int n, bt type, char *p, int size) {
   if (!stopped_at_data(at)) walk_general(n, type, p, size);
 }
 
-void read_recorded(int n, bt type, char *p, int size) {
+[[gnu::noinline]] void read_recorded(int n, bt type, char *p, int size) {
   int at = walk_at;
   if (n > 0) {
     if (at == walk_length) return walk_general(n, type, p, size);
@@ -638,9 +636,14 @@ namespace {
 
 // After a span the walk goes on where the span says: at the next data descriptor, which
 // waits for the next item, or at what only the walks above deal with.
+// The walk after a span that no data descriptor follows.
+[[gnu::noinline]] void walk_on(int at, bt type, char *p) {
+  if (!stopped_at_data(at)) walk_general(0, type, p, 0);
+}
+
 [[gnu::always_inline]] inline void after_span(const walk_span &span, bt type, char *p) {
   walk_at = span.next;
-  if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, 0);
+  if (!span.data_next) walk_on(span.next, type, p);
 }
 
 // The item routines of a statement whose format's walk is recorded. The usual item, an
@@ -669,13 +672,19 @@ void write_item(bt type, void *item, int size) {
         std::memcpy(&value, item, 4);
         done = size == 4 && span.m == 1 && edit_small_f1(room, w, value);
       } else if (w <= 16 && size <= 16) {
-        edit_a(room, w, item, size);
+        // Aw: the item right-aligned over blanks, or its first w characters.
+        if (w >= size) {
+          fill_small(room, ' ', w - size);
+          copy_small(room + (w - size), p, size);
+        } else {
+          copy_small(room, p, w);
+        }
         done = true;
       }
       if (done) {
         run_take(u->s, n);
         u->bytes_left -= n;
-        copy_bytes(room + w, kept.glue + span.glue_at, span.glue_length);
+        copy_small(room + w, kept.glue + span.glue_at, span.glue_length);
         return after_span(span, type, p + size);
       }
     }
@@ -704,7 +713,7 @@ void read_item(bt type, void *item, int size) {
         const auto single = static_cast<float>(value);
         if (done) std::memcpy(item, &single, 4);
       } else if (w == size && w <= 16) {
-        copy_bytes(p, field, w);
+        copy_small(p, field, w);
         done = true;
       }
       if (done) {

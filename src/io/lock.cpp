@@ -15,9 +15,15 @@ void library_end() {
   filename = nullptr;
   line = 0;
   g.in_library = 0;
-  const library_return outcome = ioparm.library_return;
-  // Copied from a cleared block: cheaper than a string store for a record this small.
-  static constexpr st_parameter cleared{};
-  ioparm = cleared;
-  ioparm.library_return = outcome;
+  // Field by field: a block store of the whole record costs more than its few fields.
+  ioparm.unit = 0;
+  ioparm.err = ioparm.end = ioparm.eor = 0;
+  ioparm.list_format = 0;
+  ioparm.format = nullptr;
+  ioparm.format_len = 0;
+  ioparm.file = nullptr;
+  ioparm.file_len = 0;
+  ioparm.status = nullptr;
+  ioparm.status_len = 0;
+  ioparm.iostat = nullptr;
 }

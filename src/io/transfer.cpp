@@ -93,7 +93,7 @@ void next_record(int done) {
 
 void finalize_transfer() {
   if (ioparm.library_return != LIBRARY_OK) return;
-  release_statement_nodes();
+  if (statement_nodes_held()) release_statement_nodes();
   next_record(1);
   if (g.mode == WRITING && ioparm.library_return == LIBRARY_OK) {
     current_unit->current_record = 0;
