@@ -303,9 +303,12 @@ void free_fnodes() {
 }
 
 const char *walk_kept_format(const char *text, int length) {
-  for (int i = 0; i < kept.count; ++i) {
+  // Statements come in runs of the same format: the one found last is tried first.
+  static int last = 0;
+  for (int i = last < kept.count ? last : 0, tried = 0; tried < kept.count; ++tried, i = i + 1 == kept.count ? 0 : i + 1) {
     const kept_format &k = kept.format[i];
     if (k.text == text && k.length == length && k.mode == g.mode) {
+      last = i;
       begin_walk(k);
       return k.parse_end;
     }
@@ -650,42 +653,63 @@ namespace {
 // ordinary value in a plain span with room in the run (write) or a record found whole
 // in the read buffer (read), is done here in registers without a call; every other
 // goes, before anything has changed, to the walks above.
+// Room for a span of n bytes in the record and the run, or none; run_take takes it.
+[[gnu::always_inline]] inline char *span_room(unit_record *u, int n) {
+  return u->bytes_left >= n ? run_room(u->s, n) : nullptr;
+}
+
+// Takes the room of a span whose field has been edited, adds the glue, walks on.
+[[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w,
+                                                     bt type, char *next_item) {
+  const int n = w + span.glue_length;
+  run_take(u->s, n);
+  u->bytes_left -= n;
+  copy_small(room + w, kept.glue + span.glue_at, span.glue_length);
+  after_span(span, type, next_item);
+}
+
+// The F span of a write: apart, as its editing needs more registers than the others.
+[[gnu::noinline]] void write_real_item(const walk_span &span, char *p, int size) {
+  unit_record *u = current_unit;
+  if (size == 4 && span.m == 1) {
+    const int w = span.width;
+    if (char *room = span_room(u, w + span.glue_length); room != nullptr) {
+      float value;
+      std::memcpy(&value, p, 4);
+      if (edit_small_f1(room, w, value)) return finish_write_span(u, span, room, w, BT_REAL, p + size);
+    }
+  }
+  write_recorded(1, BT_REAL, p, size);
+}
+
 void write_item(bt type, void *item, int size) {
   if (type == BT_COMPLEX || saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
   char *p = static_cast<char *>(item);
   if (walk_at < walk_length) {
     const walk_span &span = spans[walk_at];
     if (span.type == type && span.plain && span.glue_length <= 16) {
-      int w = span.width;
-      if (w == -1) w = size;
-      const int n = w + span.glue_length;
+      if (type == BT_REAL) return write_real_item(span, p, size);
       unit_record *u = current_unit;
-      char *room = u->bytes_left >= n ? run_room(u->s, n) : nullptr;
-      bool done = false;
-      if (room == nullptr) {
-      } else if (type == BT_INTEGER) {
+      if (type == BT_INTEGER) {
+        const int w = span.width;
+        char *room = span_room(u, w + span.glue_length);
         std::int32_t value;
         std::memcpy(&value, item, 4);
-        done = size == 4 && edit_small_i(room, w, span.m, value);
-      } else if (type == BT_REAL) {
-        float value;
-        std::memcpy(&value, item, 4);
-        done = size == 4 && span.m == 1 && edit_small_f1(room, w, value);
-      } else if (w <= 16 && size <= 16) {
-        // Aw: the item right-aligned over blanks, or its first w characters.
-        if (w >= size) {
-          fill_small(room, ' ', w - size);
-          copy_small(room + (w - size), p, size);
-        } else {
-          copy_small(room, p, w);
+        if (room != nullptr && size == 4 && edit_small_i(room, w, span.m, value))
+          return finish_write_span(u, span, room, w, type, p + size);
+      } else {
+        const int w = span.width == -1 ? size : span.width;
+        char *room = span_room(u, w + span.glue_length);
+        if (room != nullptr && w <= 16 && size <= 16) {
+          // Aw: the item right-aligned over blanks, or its first w characters.
+          if (w >= size) {
+            fill_small(room, ' ', w - size);
+            copy_small(room + (w - size), p, size);
+          } else {
+            copy_small(room, p, w);
+          }
+          return finish_write_span(u, span, room, w, type, p + size);
         }
-        done = true;
-      }
-      if (done) {
-        run_take(u->s, n);
-        u->bytes_left -= n;
-        copy_small(room + w, kept.glue + span.glue_at, span.glue_length);
-        return after_span(span, type, p + size);
       }
     }
   }
@@ -707,11 +731,16 @@ void read_item(bt type, void *item, int size) {
         done = size == 4 && usual_integer_field(field, w, &value);
         const auto single = static_cast<std::int32_t>(value);
         if (done) std::memcpy(item, &single, 4);
-      } else if (type == BT_REAL) {
-        double value;
-        done = size == 4 && usual_real_field(field, w, span.m, &value);
-        const auto single = static_cast<float>(value);
-        if (done) std::memcpy(item, &single, 4);
+      } else if (type == BT_REAL && size == 4) {
+        std::int64_t tenths;
+        if (span.m == 1 && g.scale_factor == 0 && w <= 4 && usual_integer_field(field, w, &tenths)) {
+          std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
+          done = true;
+        } else if (double value; usual_real_field(field, w, span.m, &value)) {
+          const auto single = static_cast<float>(value);
+          std::memcpy(item, &single, 4);
+          done = true;
+        }
       } else if (w == size && w <= 16) {
         copy_small(p, field, w);
         done = true;

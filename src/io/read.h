@@ -2,6 +2,7 @@
 // fields of the X, I, F and A descriptors into values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "io/format.h"
@@ -63,6 +64,15 @@ void convert_real(void *dest, const char *text, int kind);
   *value = v;
   return true;
 }
+
+// The single-precision values of k / 10 for k below 10000, as the general conversion
+// gives them (the double nearest k / 10, then the float nearest that), made when the
+// program is compiled: the usual latitude and longitude without a division.
+inline constexpr auto single_tenths_table = [] {
+  std::array<float, 10000> table{};
+  for (int k = 0; k < 10000; ++k) table[static_cast<std::size_t>(k)] = static_cast<float>(k / 10.0);
+  return table;
+}();
 
 // The usual F field with d decimals: blanks, then up to fifteen digits to its end, the
 // decimal point implied, or only blanks (0). True with its value, correctly rounded;
