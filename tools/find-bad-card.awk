@@ -35,11 +35,7 @@ END {
       if (failed) report()
       ends_normally(storm - 1)
     }
-    if (target != 0 && storm == target + 1) {
-      print "storm " target " reads without a failure: the run did not stop at a card"
-      print "(a read error of the file, or output that could not be written)"
-      exit 1
-    }
+    if (target != 0 && storm == target + 1) target_reads()
     days = count
     for (k = 1; k <= days; k++)
       if (!read_daily(k)) report()
@@ -48,8 +44,14 @@ END {
 }
 
 function ends_normally(storms) {
-  if (target == 0 || storms < target) print "the file holds " storms " storms, and every card reads"
-  else print "storm " target " reads without a failure: the run did not stop at a card"
+  if (target != 0 && storms == target) target_reads()
+  print "the file holds " storms " storms, and every card reads"
+  exit 1
+}
+
+function target_reads() {
+  print "storm " target " reads without a failure: the run did not stop at a card"
+  print "(a read error of the file, or output that could not be written)"
   exit 1
 }
 
