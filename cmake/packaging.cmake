@@ -1,4 +1,4 @@
-# Installation (binary and manual page) and the Debian package made by CPack.
+# Installation (binary, manual page, license and README) and the Debian package made by CPack.
 include(GNUInstallDirs)
 
 install(TARGETS trakcsv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -12,6 +12,30 @@ add_custom_command(
   VERBATIM)
 add_custom_target(man_page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The license, and Debian's copyright file made from it in the machine-readable
+# format (license text indented by one blank, an empty line written " ."), so that
+# the two cannot disagree; the README beside them, which the manual page points to.
+set(license_file ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file})
+file(READ ${license_file} license_text)
+if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE: no copyright line followed by the license text")
+endif()
+set(copyright_holders "${CMAKE_MATCH_1}")
+string(REPLACE "\n\n" "\n.\n" license_terms "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " license_terms "${license_terms}")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY CONTENT [[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: trakcsv
+
+Files: *
+Copyright: @copyright_holders@
+License: Expat
+ @license_terms@
+]])
+install(FILES ${license_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME trakcsv)
 set(CPACK_PACKAGE_VENDOR "trakcsv maintainers")

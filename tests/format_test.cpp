@@ -9,6 +9,7 @@
 
 #include "best/best.h"
 #include "io/format.h"
+#include "support/case_name.h"
 #include "support/fw_statements.h"
 #include "support/layer_fixture.h"
 
@@ -121,7 +122,8 @@ class ParsesTo : public FormatTest, public ::testing::WithParamInterface<ParseCa
 
 TEST_P(ParsesTo, RootList) { EXPECT_EQ(parse(GetParam().text, GetParam().mode), GetParam().nodes); }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ParsesTo, ::testing::ValuesIn(parse_cases()));
+INSTANTIATE_TEST_SUITE_P(Formats, ParsesTo, ::testing::ValuesIn(parse_cases()),
+                         [](const auto &info) { return case_name::numbered(info.index, info.param.text); });
 
 TEST_F(FormatTest, RootIsAGroupWalkedOnce) {
   parse("(6x,a2)", READING);
@@ -246,7 +248,9 @@ TEST_P(FormatFailure, EndsTheRunWithTheExactReport) {
       ::testing::ExitedWithCode(2), ::testing::Eq(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatFailure, ::testing::ValuesIn(error_cases()));
+INSTANTIATE_TEST_SUITE_P(Formats, FormatFailure, ::testing::ValuesIn(error_cases()), [](const auto &info) {
+  return case_name::words(info.param.message) + "_" + std::to_string(info.index);
+});
 
 TEST_F(FormatTest, FailureWithBranchResetsStoreAndEndsNoRecord) {
   static const char text[] = "(i4,i2.3)";

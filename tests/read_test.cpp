@@ -24,6 +24,7 @@
 #include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/main.h"
+#include "support/case_name.h"
 #include "support/layer_fixture.h"
 
 namespace {
@@ -170,6 +171,12 @@ class ReadTest : public LayerStateTest {
 template <class Case>
 class ReadCase : public ReadTest, public ::testing::WithParamInterface<Case> {};
 
+// A case's name is its descriptor and its field: I2_Sp6 for " 6" read by (i2).
+template <class Case>
+std::string field_name(const ::testing::TestParamInfo<Case> &info) {
+  return case_name::descriptor(info.param.format) + "_" + case_name::spelled(info.param.field);
+}
+
 // Field texts may hold control bytes; failure messages show them escaped.
 std::string shown(std::string_view text) {
   std::string out;
@@ -219,7 +226,7 @@ TEST_P(IntegerField, GivesItsValue) {
   EXPECT_EQ(value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IntegerField, ::testing::ValuesIn(integer_cases));
+INSTANTIATE_TEST_SUITE_P(Table, IntegerField, ::testing::ValuesIn(integer_cases), field_name<IntegerCase>);
 
 // ---- F fields -------------------------------------------------------------------
 
@@ -271,7 +278,7 @@ TEST_P(RealField, GivesItsValue) {
   EXPECT_EQ(value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RealField, ::testing::ValuesIn(real_cases));
+INSTANTIATE_TEST_SUITE_P(Table, RealField, ::testing::ValuesIn(real_cases), field_name<RealCase>);
 
 TEST_F(ReadTest, BlankRealFieldIsPositiveZero) {
   open_input("   \n");
@@ -324,7 +331,7 @@ TEST_P(CharacterField, GivesItsCharacters) {
   EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CharacterField, ::testing::ValuesIn(character_cases));
+INSTANTIATE_TEST_SUITE_P(Table, CharacterField, ::testing::ValuesIn(character_cases), field_name<CharacterCase>);
 
 // ---- Field failures -------------------------------------------------------------
 
@@ -379,7 +386,7 @@ TEST_P(FieldFailure, EndsTheRunOrLeavesTheItemUnchanged) {
   EXPECT_EQ(f, 123.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FieldFailure, ::testing::ValuesIn(failure_cases));
+INSTANTIATE_TEST_SUITE_P(Table, FieldFailure, ::testing::ValuesIn(failure_cases), field_name<FailureCase>);
 
 // A value beyond double precision is reported, after the item has received it.
 TEST_F(ReadTest, RealBeyondDoublePrecisionIsARangeError) {

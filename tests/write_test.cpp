@@ -11,11 +11,13 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "best/best.h"
 #include "io/unit.h"
+#include "support/case_name.h"
 #include "support/fw_fixed_point_reference.h"
 #include "support/fw_statements.h"
 #include "support/layer_fixture.h"
@@ -72,7 +74,9 @@ TEST_P(IntegerField, IsEditedExactly) {
   EXPECT_EQ(output(), std::string(GetParam().field) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, IntegerField, ::testing::ValuesIn(kIntegerCases));
+INSTANTIATE_TEST_SUITE_P(Descriptors, IntegerField, ::testing::ValuesIn(kIntegerCases), [](const auto &info) {
+  return case_name::descriptor(info.param.format) + "_" + case_name::spelled(std::to_string(info.param.value));
+});
 
 // ---------------------------------------------------------------------------
 // Fw.d
@@ -134,12 +138,16 @@ TEST_P(RealField, IsEditedExactly) {
 // The reference of the property check must agree with the same table.
 TEST_P(RealField, ReferenceAgrees) {
   const RealCase &c = GetParam();
-  if (!std::isfinite(c.value)) return;  // the reference covers finite values only
+  if (!std::isfinite(c.value)) GTEST_SKIP() << "the reference covers finite values only";
   const int width = c.format[2] - '0';
   EXPECT_EQ(fw::fixed_one_decimal(c.value, width), c.field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, RealField, ::testing::ValuesIn(kRealCases));
+INSTANTIATE_TEST_SUITE_P(Descriptors, RealField, ::testing::ValuesIn(kRealCases), [](const auto &info) {
+  std::ostringstream value;
+  value << info.param.value;
+  return case_name::descriptor(info.param.format) + "_" + case_name::spelled(value.str());
+});
 
 // A negative zero is not less than zero: it prints as zero, without a minus. Run in a
 // child process because a failure here ends the run ("Internal Error: printf is
@@ -267,7 +275,9 @@ TEST_P(CharacterField, IsCopiedUnchanged) {
   EXPECT_EQ(output(), GetParam().field + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, CharacterField, ::testing::ValuesIn(kCharacterCases));
+INSTANTIATE_TEST_SUITE_P(Descriptors, CharacterField, ::testing::ValuesIn(kCharacterCases), [](const auto &info) {
+  return case_name::descriptor(info.param.format) + "_" + case_name::spelled(info.param.item);
+});
 
 // ---------------------------------------------------------------------------
 // List-directed lines
