@@ -58,6 +58,11 @@ trap cleanup EXIT
 echo "Wine: $("$wine" --version 2>/dev/null)"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p  # one server for every case, until the cleanup ends it
-"$runner" cmd /c exit 0 >/dev/null 2>&1  # makes this user's prefix before the first case
+# The prefixes are made before the first case, outside its time limit: this user's, and
+# that of user 65534, whom the permission cases run as when this is root.
+"$runner" cmd /c exit 0 >/dev/null 2>&1
+if [ "$(id -u)" = 0 ] && [ -x /usr/bin/setpriv ]; then
+  /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$runner" cmd /c exit 0 >/dev/null 2>&1
+fi
 
 TRAKCSV_E2E_BINARY=$exe TRAKCSV_E2E_RUNNER=$runner TRAKCSV_E2E_HOST=windows "$harness" "$@"
