@@ -1,5 +1,44 @@
-# Installation (binary, manual page, license and README) and the Debian package made by CPack.
+# Installation and the packages made by CPack: the Debian package (binary, manual page,
+# license and README) on POSIX systems, a ZIP for Windows.
 include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME trakcsv)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "trakcsv maintainers")
+set(CPACK_PACKAGE_CONTACT "trakcsv maintainers <maintainers@trakcsv.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert tropical-cyclone best-track files to CSV")
+set(CPACK_PACKAGE_DESCRIPTION
+    "trakcsv reads a best-track file of fixed-column cards in the layout of the HURDAT\
+ Atlantic hurricane database and writes a comma-separated table of the storms' six-hourly\
+ fixes to standard output.")
+
+if(WIN32)
+  # trakcsv.exe with the README and the manual page as plain text beside it, all at the
+  # top of the ZIP's one folder; the texts get CR LF line ends for Windows editors.
+  find_program(GROFF_PROGRAM groff REQUIRED)
+  set(readme_text ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+  set(manual_text ${CMAKE_CURRENT_BINARY_DIR}/trakcsv-manual.txt)
+  add_custom_command(
+    OUTPUT ${readme_text}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${readme_text}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${manual_text}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv.1 -DOUTPUT=${manual_text}
+            -DGROFF=${GROFF_PROGRAM} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/trakcsv.1 ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    VERBATIM)
+  add_custom_target(windows_texts ALL DEPENDS ${readme_text} ${manual_text})
+  install(TARGETS trakcsv RUNTIME DESTINATION .)
+  install(FILES ${readme_text} ${manual_text} DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  include(CPack)
+  return()
+endif()
 
 install(TARGETS trakcsv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -37,15 +76,6 @@ License: Expat
 install(FILES ${license_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_PACKAGE_NAME trakcsv)
-set(CPACK_PACKAGE_VENDOR "trakcsv maintainers")
-set(CPACK_PACKAGE_CONTACT "trakcsv maintainers <maintainers@trakcsv.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert tropical-cyclone best-track files to CSV")
-set(CPACK_PACKAGE_DESCRIPTION
-    "trakcsv reads a best-track file of fixed-column cards in the layout of the HURDAT\
- Atlantic hurricane database and writes a comma-separated table of the storms' six-hourly\
- fixes to standard output.")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -1,5 +1,6 @@
 // End-to-end tests: the built trakcsv runs on small track files, and its standard
-// output, error stream and exit status are compared byte for byte.
+// output, error stream and exit status are compared byte for byte. The same cases run
+// against the Windows build under Wine (e2e/target.h), where lines end in CR LF.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "e2e/cards.h"
 #include "e2e/expected.h"
 #include "e2e/runner.h"
+#include "e2e/target.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using e2e::report;
 using e2e::Outcome;
 using e2e::TempDir;
 using e2e::TrackBuilder;
+using e2e::with_crlf;
 
 const std::string kUsage = " usage: trakcsv track-file\n";
 
@@ -76,19 +79,9 @@ std::string cannot_open(std::string_view argument) {
   return " cannot open track file " + field + "\n";
 }
 
-std::string with_crlf(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 Invocation converter(const fs::path& cwd, std::vector<std::string> args) {
   Invocation how;
-  how.argv.push_back(TRAKCSV_BINARY);
-  how.argv.insert(how.argv.end(), args.begin(), args.end());
+  how.argv = e2e::command(args);
   how.cwd = cwd;
   return how;
 }
@@ -106,10 +99,11 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The expected texts are written with line feeds, as the layer writes them.
 void expect_outcome(const Outcome& got, std::string_view out, std::string_view err, int status) {
   EXPECT_FALSE(got.timed_out) << "the converter did not finish in time";
-  EXPECT_EQ(got.out, out);
-  EXPECT_EQ(got.err, err);
+  EXPECT_EQ(got.out, e2e::as_received(out));
+  EXPECT_EQ(got.err, e2e::as_received(err));
   EXPECT_EQ(got.status, status);
 }
 
@@ -151,7 +145,7 @@ TEST_P(CommandLine, AnswersOnStandardOutputWithStatusZero) {
   const Outcome got = e2e::run(converter(dir.path(), GetParam().args));
   expect_outcome(got, GetParam().out, "", 0);
   if (GetParam().out.rfind(" cannot", 0) == 0) {
-    EXPECT_EQ(got.out.size(), 85u) << "84 characters and the line feed";
+    EXPECT_EQ(got.out.size(), e2e::target().windows ? 86u : 85u) << "84 characters and the line end";
   }
 }
 
@@ -161,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, CommandLine, ::testing::ValuesIn(argument_cases())
 // /dev/stdin and FIFOs are opened for reading only: read-write would make the
 // converter its own writer and the read would never see the end of the data.
 TEST(E2eOpen, DevStdinRedirectedFromAFileConverts) {
+  E2E_POSIX_ONLY("Windows has no /dev/stdin");
   TempDir dir;
   Invocation how = converter(dir.path(), {"/dev/stdin"});
   how.stdin_file = dir.write("t.trk", kExampleTrack);
@@ -168,6 +163,7 @@ TEST(E2eOpen, DevStdinRedirectedFromAFileConverts) {
 }
 
 TEST(E2eOpen, DevStdinFedFromAPipeConverts) {
+  E2E_POSIX_ONLY("Windows has no /dev/stdin");
   TempDir dir;
   Invocation how = converter(dir.path(), {"/dev/stdin"});
   how.stdin_pipe = kExampleTrack;
@@ -175,6 +171,7 @@ TEST(E2eOpen, DevStdinFedFromAPipeConverts) {
 }
 
 TEST(E2eOpen, FifoConverts) {
+  E2E_POSIX_ONLY("Windows has no FIFOs in its file system");
   TempDir dir;
   const fs::path fifo = dir.path() / "tracks.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
@@ -188,20 +185,24 @@ TEST(E2eOpen, FifoConverts) {
 
 // The open asks for read-write, then read-only, then write-only, moving on only
 // when refused for lack of permission. Root is refused nothing, so these run as
-// the unprivileged user 65534 from a folder that user can reach.
+// the unprivileged user 65534 from a folder that user can reach. Under Wine the
+// file's mode bits stand for its Windows attributes and rights: no write bit is the
+// read-only attribute.
 struct PermissionCase {
   const char* name;
   fs::perms mode;
   std::string out;
   std::string err;
   int status;
+  const char* not_on_windows = nullptr;  // why the case has no Windows meaning
 };
 
 std::vector<PermissionCase> permission_cases() {
   return {
       {"ReadOnlyFileConverts", fs::perms(0444), kExampleOutput, "", 0},
       {"WriteOnlyFileFailsAtTheFirstRead", fs::perms(0222), kHeaderLine,
-       report(20, "Cannot read from file opened for WRITE"), 2},
+       report(20, "Cannot read from file opened for WRITE"), 2,
+       "no file attribute makes a file write-only, and Wine refuses every access to a file it cannot read"},
       {"NoAccessCannotBeOpened", fs::perms(0), cannot_open("t.trk"), "", 0},
   };
 }
@@ -209,23 +210,25 @@ std::vector<PermissionCase> permission_cases() {
 class Permissions : public ::testing::TestWithParam<PermissionCase> {};
 
 TEST_P(Permissions, DecideTheAccessOfTheTrackFile) {
+  if (GetParam().not_on_windows != nullptr) {
+    E2E_POSIX_ONLY(GetParam().not_on_windows);
+  }
   const bool root = ::geteuid() == 0;
   if (root && ::access("/usr/bin/setpriv", X_OK) != 0) {
     GTEST_SKIP() << "running as root without /usr/bin/setpriv: cannot drop privileges to test permissions";
   }
   TempDir dir("/tmp");
   fs::permissions(dir.path(), fs::perms(0755));
-  const fs::path binary = dir.path() / "trakcsv";
-  fs::copy_file(TRAKCSV_BINARY, binary);
+  const fs::path binary = dir.path() / fs::path(e2e::target().binary).filename();
+  fs::copy_file(e2e::target().binary, binary);
   fs::permissions(binary, fs::perms(0755));
   fs::permissions(dir.write("t.trk", kExampleTrack), GetParam().mode);
 
   Invocation how;
   how.cwd = dir.path();
-  if (root) {
-    how.argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", binary.string(), "t.trk"};
-  } else {
-    how.argv = {binary.string(), "t.trk"};  // permissions already apply to this user
+  how.argv = e2e::command({"t.trk"}, binary.string());
+  if (root) {  // otherwise permissions already apply to this user
+    how.argv.insert(how.argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   const Outcome got = e2e::run(how);
   if (got.status == 127 && got.err.rfind("setpriv:", 0) == 0) {
@@ -273,6 +276,19 @@ std::vector<ConversionCase> conversion_cases() {
       {"EmptyFile", "", kHeaderLine, "", 0},
       {"CrLfReadsLikeLf", with_crlf(kExampleTrack + kBravoTrack), kExampleOutput + kBravoRows + kSeparator, "", 0},
       {"Byte26EndsTheData", kExampleTrack + "\x1a" + kBravoTrack, kExampleOutput, "", 0},
+      // The data end inside the daily card: its next field finds no byte.
+      {"Byte26InsideAStorm",
+       kExampleHeader + kExampleDaily.substr(0, 36) + "\x1a" + kExampleDaily.substr(36) + "00003 ZZ\n",
+       kHeaderLine, report(26, "End of file"), 2},
+      {"CrLfFileEndingInByte26", with_crlf(kExampleTrack) + "\x1a", kExampleOutput, "", 0},
+      {"LoneCarriageReturnIsAnOrdinaryByte",
+       "00001 08/14/1990    1  7           EXA\rMPLE\n" + kExampleDaily + "00003 ZZ\r\n",
+       kHeaderLine +
+           "1990,07,\"EXA\rMPLE  \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n"
+           "1990,07,\"EXA\rMPLE  \",1990, 8,14, 600, 12.8,  47.0, 45,   0,\"*\"\n"
+           "1990,07,\"EXA\rMPLE  \",1990, 8,14,1200, 13.5, 100.2, 50, 998,\"S\"\n" +
+           kSeparator,
+       "", 0},
       {"LastCardWithoutLineFeed", kExampleHeader + kExampleDaily + "00003 ZZ", kExampleOutput, "", 0},
       {"TrailingEmptyAndBlankLines", kExampleTrack + "\n   \n", kExampleOutput, "", 0},
       {"FortyFiveBlankLastLine", kExampleTrack + std::string(45, ' ') + "\n", kExampleOutput, eof_at_36, 2},
@@ -356,6 +372,8 @@ struct FullDeviceCase {
 };
 
 // Standard output is /dev/full: where the failed flush shows depends on when it comes.
+// Under Wine the device stands for a full disk: writes fail with the same error, and
+// the runtime's text for it is the same.
 std::vector<FullDeviceCase> full_device_cases() {
   return {
       // Everything sat in the buffer: only the end-of-run flush fails.
@@ -383,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(E2e, FullDevice, ::testing::ValuesIn(full_device_cases(
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A closed standard descriptor is taken by /dev/null (read-only) before the track
-// file is opened, so the track file never becomes descriptor 0, 1 or 2.
+// file is opened, so the track file never becomes descriptor 0, 1 or 2. Wine gives
+// a process started with a closed descriptor a handle whose writes fail the same way.
 struct ClosedStreamCase {
   const char* name;
   bool in, out, err;
@@ -427,7 +446,7 @@ TEST(E2eOutput, AppendModeKeepsExistingContent) {
   how.stdout_file = csv;
   how.stdout_flags = O_WRONLY | O_APPEND;
   expect_outcome(e2e::run(how), "", "", 0);
-  EXPECT_EQ(e2e::read_file(csv), "earlier content\n" + kExampleOutput);
+  EXPECT_EQ(e2e::read_file(csv), "earlier content\n" + e2e::as_received(kExampleOutput));
 }
 
 // ---------------------------------------------------------------------------------
@@ -457,8 +476,11 @@ constexpr const char* kCountFixes = R"(awk '
   expect == "trailer" { expect = "header" }
   END { print storms + 0, rows + 0 }' "$1")";
 
+const fs::path kAtlanticData = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+
 TEST(E2eRealData, AtlanticBestTrackConverts) {
-  const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  E2E_POSIX_ONLY("the Windows build's output is compared with this build's instead");
+  const fs::path data = kAtlanticData;
   if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
   TempDir dir;
   fs::create_symlink(fs::absolute(data), dir.path() / "hurdat.txt");
@@ -493,5 +515,57 @@ TEST(E2eRealData, AtlanticBestTrackConverts) {
   EXPECT_EQ(separators, storms);
   EXPECT_EQ(rows, fixes);
 }
+
+// The POSIX build beside the harness is the reference: the Windows build gives its
+// bytes with every line feed turned into CR LF.
+TEST(E2eRealData, AtlanticBestTrackMatchesThePosixBuild) {
+  E2E_WINDOWS_ONLY("compares the Windows build with this one");
+  if (!fs::exists(kAtlanticData)) GTEST_SKIP() << "no real data: " << kAtlanticData << " is absent";
+  TempDir dir;
+  fs::create_symlink(fs::absolute(kAtlanticData), dir.path() / "hurdat.txt");
+
+  Invocation posix;
+  posix.argv = {TRAKCSV_BINARY, "hurdat.txt"};
+  posix.cwd = dir.path();
+  const Outcome reference = e2e::run(posix);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_GT(reference.out.size(), 2000000u);
+  ASSERT_EQ(reference.out.find('\r'), std::string::npos);
+
+  const Outcome got = e2e::run(converter(dir.path(), {"hurdat.txt"}));
+  EXPECT_TRUE(got.out == with_crlf(reference.out)) << "the outputs differ";
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Wildcard patterns, expanded by the Windows start-up
+
+struct WildcardCase {
+  const char* name;
+  std::vector<std::string> files;
+  std::string pattern;
+  std::string out;
+};
+
+std::vector<WildcardCase> wildcard_cases() {
+  return {
+      {"OneMatchConverts", {"storm.trk", "notes.txt"}, "st*.tr?", kExampleOutput},
+      {"TwoMatchesGiveTheUsageLine", {"one.trk", "two.trk"}, "*.trk", kUsage},
+      {"NoMatchStaysAsTyped", {"one.trk"}, "*.none", cannot_open("*.none")},
+  };
+}
+
+class Wildcards : public ::testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, AreExpandedBeforeTheArgumentsAreCounted) {
+  E2E_WINDOWS_ONLY("on POSIX systems the shell expands patterns, never the program");
+  TempDir dir;
+  for (const std::string& file : GetParam().files) dir.write(file, kExampleTrack);
+  expect_outcome(e2e::run(converter(dir.path(), {GetParam().pattern})), GetParam().out, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, Wildcards, ::testing::ValuesIn(wildcard_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
