@@ -11,6 +11,7 @@
 #include "io/format.h"
 #include "support/case_name.h"
 #include "support/fw_statements.h"
+#include "support/kept_formats.h"
 #include "support/layer_fixture.h"
 
 namespace {
@@ -461,5 +462,224 @@ TEST_F(TypeMismatch, CharacterForAnIDescriptor) {
   EXPECT_EXIT(fw::write_formatted("(i4)", {fw::text("ab")}), ::testing::ExitedWithCode(2),
               ::testing::Eq(expected));
 }
+
+// ---------------------------------------------------------------------------
+// Kept formats: a text parsed before is walked again from its kept tree
+
+// The descriptions of every node a walk hands out, up to its end or a restart's colon.
+std::string whole_walk() {
+  std::string out;
+  for (int guard = 0; guard < 200; ++guard) {
+    const fnode *f = next_format();
+    if (f == nullptr) return out;
+    out += (out.empty() ? "" : ", ") + describe(f);
+    if (f->format == FMT_COLON) return out;
+  }
+  return out + " ...";
+}
+
+// Every node of a tree with no walk under way: count 0 and no current child.
+bool walk_state_clear(const fnode *list) {
+  for (const fnode *f = list; f != nullptr; f = f->next) {
+    if (f->count != 0 || f->current != nullptr) return false;
+    if (f->format == FMT_LPAREN && !walk_state_clear(f->u.child)) return false;
+  }
+  return true;
+}
+
+TEST_F(FormatTest, AKeptTreeIsTheFreshParseWithAFreshWalk) {
+  const std::string nodes = parse(row_format.view(), WRITING);
+  const fnode *root = format_root();
+  const int avail = fnode_store.avail;
+  const std::string fresh_walk = whole_walk();
+
+  // A walk left in the middle, with a node pushed back and the restart flag up.
+  parse(row_format.view(), WRITING);
+  for (int i = 0; i < 5; ++i) next_format();
+  unget_format(next_format());
+  g.reversion_flag = 1;
+
+  EXPECT_EQ(parse(row_format.view(), WRITING), nodes);
+  EXPECT_EQ(format_root(), root);
+  EXPECT_EQ(fnode_store.avail, avail);  // no node taken for the second parse
+  EXPECT_EQ(g.reversion_flag, 0);
+  EXPECT_TRUE(walk_state_clear(format_root()));
+  EXPECT_EQ(whole_walk(), fresh_walk);
+}
+
+TEST_F(FormatTest, ATreeWalkedNodeByNodeStartsAfreshToo) {
+  // A walk too long to record keeps its tree but walks it node by node.
+  static const char text[] = "(2000(i1),'x')";
+  parse(text, WRITING);
+  for (int i = 0; i < 7; ++i) next_format();
+  parse(text, WRITING);
+  EXPECT_TRUE(walk_state_clear(format_root()));
+  EXPECT_EQ(describe(next_format()), "I1");
+}
+
+TEST_F(LayerTest, TheSameStatementTwiceWritesTheSameRecord) {
+  fw::write_formatted(row_format.view(), worked_example_row());
+  const int avail = fnode_store.avail;
+  fw::write_formatted(row_format.view(), worked_example_row());
+  const std::string row = "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n";
+  EXPECT_EQ(output(), row + row);
+  EXPECT_EQ(fnode_store.avail, avail);
+}
+
+TEST_F(LayerTest, AnotherFormatBetweenLeavesBothAsTheyWere) {
+  using namespace fw;
+  write_formatted("(i3,'|',a2)", {integer(7), text("ab")});
+  write_formatted(header_format.view(), {});
+  write_formatted("(i3,'|',a2)", {integer(-8), text("c")});
+  write_formatted(header_format.view(), {});
+  const std::string header = std::string(header_format.view().substr(2, 70)) + "\n";
+  EXPECT_EQ(output(), "  7|ab\n" + header + " -8| c\n" + header);
+}
+
+TEST_F(LayerTest, AStatementThatStoppedEarlyLeavesAFullWalkAfterIt) {
+  // The row fails at its latitude (an integer for F5.1) and takes its branch.
+  std::vector<fw::Item> items = worked_example_row();
+  items[7] = fw::integer(12);
+  ioparm.err = 1;
+  fw::write_formatted(row_format.view(), items);
+  EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
+  fw::write_formatted(row_format.view(), worked_example_row());
+  EXPECT_EQ(output(), "1990,07,\"EXAMPLE   \",1990, 8,14,   0,"
+                      "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n");
+}
+
+TEST_F(LayerTest, AReadAndAWriteOfTheSameTextAreKeptApart) {
+  // A zero width passes in a write, and the read of the same text must still refuse it.
+  static const char text[] = "(i0)";
+  fw::write_formatted(text, {fw::integer(42)});
+  open_input("42\n");
+  ioparm = st_parameter{};
+  ioparm.unit = 3;
+  ioparm.err = 1;
+  ioparm.format = text;
+  ioparm.format_len = sizeof text - 1;
+  st_read();
+  EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
+  EXPECT_EQ(output(), "42\n");
+}
+
+TEST_F(LayerTest, ATextThatDoesNotFitTheTableIsParsedForItsStatementAlone) {
+  fw::write_formatted(row_format.view(), worked_example_row());
+  const int kept = fnode_store.avail;
+  const std::string text = "(" + repeat("x,", 250) + "i3)";
+  fw::write_formatted(text, {fw::integer(42)});
+  EXPECT_EQ(fnode_store.extra, nullptr);
+  EXPECT_EQ(fnode_store.avail, kept);
+  fw::write_formatted(row_format.view(), worked_example_row());
+  const std::string row = "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n";
+  EXPECT_EQ(output(), row + std::string(250, ' ') + " 42\n" + row);
+}
+
+// Every format error, in a statement after a kept format of another text: the same report.
+class FormatFailureAfterAKeptFormat : public FormatFailure {};
+
+TEST_P(FormatFailureAfterAKeptFormat, EndsTheRunWithTheExactReport) {
+  const ErrorCase &c = GetParam();
+  if (c.mode == READING) open_input("00003 ZZ\n");
+  const std::string expected = fw::format_report(c.statement_line, c.message, c.excerpt, c.caret_column);
+  EXPECT_EXIT(
+      {
+        ioparm = st_parameter{};
+        fw::write_formatted(row_format.view(), worked_example_row());
+        ioparm = st_parameter{};
+        if (c.statement_line != 0) statement_at(c.statement_line);
+        ioparm.unit = c.mode == READING ? 3 : 6;
+        ioparm.format = c.text.data();
+        ioparm.format_len = c.used == -1 ? static_cast<int>(c.text.size()) : c.used;
+        if (c.mode == READING)
+          st_read();
+        else
+          st_write();
+      },
+      ::testing::ExitedWithCode(2), ::testing::Eq(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatFailureAfterAKeptFormat, ::testing::ValuesIn(error_cases()),
+                         [](const auto &info) {
+                           return case_name::words(info.param.message) + "_" + std::to_string(info.index);
+                         });
+
+TEST_F(TypeMismatch, TheSameReportFromAKeptFormat) {
+  const std::string excerpt =
+      "',i2),','," + std::string(22, ' ') + "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')";
+  const std::string expected =
+      fw::format_report(43, "Expected REAL for item 8 in formatted transfer, got INTEGER", excerpt, 39);
+  std::vector<fw::Item> items = worked_example_row();
+  items[7] = fw::integer(12);
+  EXPECT_EXIT(
+      {
+        fw::write_formatted(row_format.view(), worked_example_row());
+        statement_at(43);
+        fw::write_formatted(row_format.view(), items);
+      },
+      ::testing::ExitedWithCode(2), ::testing::Eq(expected));
+}
+
+// A write statement walked from its kept format's recorded walk, and the same statement
+// with its format parsed for it alone and walked node by node: the same record.
+struct WalkCase {
+  const char *name;
+  std::string format;
+  std::vector<fw::Item> items;
+};
+
+std::vector<WalkCase> walk_cases() {
+  using namespace fw;
+  std::vector<fw::Item> short_row = worked_example_row();
+  short_row.pop_back();
+  std::vector<fw::Item> long_row = worked_example_row();
+  long_row.push_back(integer(9));
+  std::vector<fw::Item> wide_values = worked_example_row();
+  wide_values[1] = integer(-3);       // I2.2 overflows
+  wide_values[4] = integer(123);      // I2 overflows
+  wide_values[7] = real(-1234.56f);   // F5.1 overflows
+  wide_values[8] = real(-99.96f);     // F6.1 rounds to -100.0
+  wide_values[9] = integer(-5);
+  wide_values[11] = text("");         // A1 of an empty item
+  return {
+      {"Row", std::string(row_format.view()), worked_example_row()},
+      {"RowShort", std::string(row_format.view()), short_row},
+      {"RowLong", std::string(row_format.view()), long_row},  // restarts on a new record
+      {"RowWideValues", std::string(row_format.view()), wide_values},
+      {"GroupRestart", "(i2,2(',',i1))", {integer(1), integer(2), integer(3), integer(4), integer(5)}},
+      {"LiteralsAround", "('<',i1,'>')", {integer(5)}},
+      {"BlanksAndGlue", "(x,i2,x,'a',2x,a3)", {integer(9), text("xyz")}},
+      {"Colon", "(i4,:,'x',i2)", {integer(1)}},
+      {"Nested", "(2(i1,2(x,a1)))", {integer(1), text("a"), text("b"), integer(2), text("c"), text("d")}},
+      {"ItemLength", "(a,'|',a)", {text("abc"), text("")}},
+      {"Reals", "(f5.1,f6.1,f8.3,f3.1)",
+       {real(0.05f), real(-0.04f), real(3.14159f), real(12.25f)}},
+      {"LeadingZeros", "(i2.2,i4.3,i5.5)", {integer(7), integer(12), integer(-42)}},
+      {"NoDataDescriptor", "('ab',x,'c''d')", {}},
+  };
+}
+
+class WalkedBothWays : public LayerTest, public ::testing::WithParamInterface<WalkCase> {
+ protected:
+  std::string run(const WalkCase &c) {
+    const std::size_t before = output().size();
+    fw::write_formatted(c.format, c.items);
+    return output().substr(before);
+  }
+};
+
+TEST_P(WalkedBothWays, WritesTheSameRecord) {
+  const WalkCase &c = GetParam();
+  free_fnodes();
+  const std::string recorded = run(c);  // the first statement keeps the format
+  const std::string again = run(c);     // the second walks it from the record
+  fill_kept_formats();
+  const std::string node_by_node = run(c);
+  EXPECT_EQ(again, recorded);
+  EXPECT_EQ(node_by_node, recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WalkedBothWays, ::testing::ValuesIn(walk_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,6 +42,9 @@ struct fnode {
 };
 
 inline constexpr int FARRAY_SIZE = 200;
+// How many format texts are kept at most; a new text after them is parsed for its
+// statement alone and walked node by node.
+inline constexpr int KEPT_FORMATS = 16;
 
 // The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
 // the formats kept between statements lie at the front of the table.

@@ -57,12 +57,11 @@ struct kept_format {
   bool data_in_tail;      // from restart_at on: whether a used-up walk restarts
 };
 
-constexpr int MAX_KEPT = 16;
 constexpr int GLUE_SIZE = 4096;
 constexpr int WALK_SIZE = 1024;
 
 struct {
-  kept_format format[MAX_KEPT];
+  kept_format format[KEPT_FORMATS];
   int count;
   char glue[GLUE_SIZE];  // the bytes between the fields of write spans
   int glue_used;
@@ -223,7 +222,7 @@ void begin_walk(const kept_format &k) {
 // store has room for it.
 const kept_format *keep(fnode *tree, const char *text, int length, const char *parse_end) {
   // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
-  if (fnode_store.extra != nullptr || kept.count == MAX_KEPT) return nullptr;
+  if (fnode_store.extra != nullptr || kept.count == KEPT_FORMATS) return nullptr;
   kept_format &k = kept.format[kept.count];
   k = kept_format{};
   k.text = text;
