@@ -626,6 +626,7 @@ struct WalkCase {
   const char *name;
   std::string format;
   std::vector<fw::Item> items;
+  friend std::ostream &operator<<(std::ostream &os, const WalkCase &c) { return os << c.name; }
 };
 
 std::vector<WalkCase> walk_cases() {

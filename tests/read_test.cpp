@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -17,14 +18,17 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "best/best.h"
 #include "io/open.h"
+#include "io/read.h"
 #include "io/transfer.h"
 #include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/main.h"
 #include "support/case_name.h"
+#include "support/kept_formats.h"
 #include "support/layer_fixture.h"
 
 namespace {
@@ -661,6 +665,105 @@ TEST_P(FailingRead, IsAnOperatingSystemError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shim, FailingRead, ::testing::ValuesIn(failing_read_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The usual fields without the general conversion -----------------------------
+
+// The text the general conversion is given for digits and a power of ten.
+double by_the_general_conversion(std::uint64_t digits, int power) {
+  const std::string text = std::to_string(digits) + "e" + std::to_string(power);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+TEST(ExactDecimal, AgreesWithTheGeneralConversionWhereItAnswers) {
+  const std::uint64_t mantissas[] = {0,      1,          5,          9,          10,          123,
+                                     999,    1005,       9999,       123456789,  4503599627370495,
+                                     9007199254740992,   9007199254740993};
+  int answered = 0;
+  for (const std::uint64_t digits : mantissas) {
+    for (int power = -30; power <= 30; ++power) {
+      double value;
+      if (!exact_decimal(digits, power, false, &value)) continue;
+      ++answered;
+      EXPECT_EQ(value, by_the_general_conversion(digits, power)) << digits << "e" << power;
+      double negative;
+      ASSERT_TRUE(exact_decimal(digits, power, true, &negative));
+      EXPECT_EQ(negative, -value);
+      EXPECT_EQ(std::signbit(negative), true);
+    }
+  }
+  EXPECT_GT(answered, 0);
+}
+
+// Every latitude and longitude a card can hold, F3.1 and F4.1 of digits: the table made
+// at compile time, the field reading, and the general conversion of its text agree.
+TEST(ExactDecimal, EveryTenthOfACardField) {
+  for (int k = 0; k < 10000; ++k) {
+    const auto expected = static_cast<float>(by_the_general_conversion(static_cast<std::uint64_t>(k), -1));
+    EXPECT_EQ(single_tenths_table[static_cast<std::size_t>(k)], expected) << k;
+    char field[5];
+    std::snprintf(field, sizeof field, "%4d", k);
+    double value;
+    ASSERT_TRUE(usual_real_field(field, 4, 1, &value)) << field;
+    EXPECT_EQ(static_cast<float>(value), expected) << field;
+    float through_convert = -1.0f;
+    convert_f(field, 4, 1, &through_convert, 4);
+    EXPECT_EQ(through_convert, expected) << field;
+  }
+}
+
+// The converter's cards read with their formats kept, walked from the record, and with
+// them parsed for each statement and walked node by node: the same values, failures
+// and positions.
+struct CardsCase {
+  const char *name;
+  std::string input;
+  std::vector<Card> cards;
+  friend std::ostream &operator<<(std::ostream &os, const CardsCase &c) { return os << c.name; }
+};
+
+std::vector<CardsCase> cards_cases() {
+  const std::string header = "00005 08/29/2005    6 12           KATRINA   \n";
+  const std::string daily = "00010 08/29*270 898 110  920*286 898  90  948E303 890  50  985E325 885  30  995*\n";
+  const std::vector<Card> storm = {Card::header, Card::daily, Card::trailer};
+  return {
+      {"WholeStorm", header + daily + "00015 HR\n", storm},
+      {"CrLf", "00005 08/29/2005    6 12           KATRINA   \r\n" + daily.substr(0, 80) + "\r\n00015 HR\r\n", storm},
+      {"ShortDailyCard", header + "00010 08/29*270 898 110  920*286 898\n00015 HR\n", storm},
+      {"ShortHeaderCard", "00005 08/29/2005    6 12           KATR\n" + daily + "00015 HR\n", storm},
+      {"BadLatitude", header + "00010 08/29*2x0 898 110  920*286 898  90  948E303 890  50  985E325 885  30  995*\n",
+       {Card::header, Card::daily, Card::daily}},
+      {"BlankSlots", header + "00010 08/29*270 898 110  920                                                  \n", storm},
+      {"SignsAndPoints", header + "00010 08/29*-27 8.9 110  920* 2.8-1.2  90  948E303 890  50  985E3.5 885  30  995*\n",
+       storm},
+      {"EndOfFileInsideACard", header + "00010 08/29*270 898 11", {Card::header, Card::daily, Card::daily}},
+  };
+}
+
+class CardsReadBothWays : public ReadCase<CardsCase> {
+ protected:
+  std::string read_all(const CardsCase &c) {
+    open_input(c.input);
+    std::string seen;
+    for (const Card card : c.cards) {
+      seen += read_card(card) + " {" + std::to_string(ioparm.library_return) + "}\n";
+    }
+    close_units();
+    return seen;
+  }
+};
+
+TEST_P(CardsReadBothWays, GiveTheSameValues) {
+  free_fnodes();
+  const std::string recorded = read_all(GetParam());
+  const std::string again = read_all(GetParam());
+  fill_kept_formats();
+  const std::string node_by_node = read_all(GetParam());
+  EXPECT_EQ(again, recorded);
+  EXPECT_EQ(node_by_node, recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, CardsReadBothWays, ::testing::ValuesIn(cards_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

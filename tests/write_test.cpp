@@ -13,10 +13,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "best/best.h"
 #include "io/unit.h"
+#include "io/write.h"
 #include "support/case_name.h"
 #include "support/fw_fixed_point_reference.h"
 #include "support/fw_statements.h"
@@ -240,6 +242,57 @@ TEST_F(FixedPointProperty, PseudoRandomBitPatterns) {
     if (std::isfinite(v) && std::fabs(v) < 1e5f) values.push_back(v);
   }
   check(values);
+}
+
+// ---------------------------------------------------------------------------
+// The fast editing of the usual fields against the general editing
+
+// Every width from 1 to 16 with one decimal: the exact integer arithmetic (edit_real,
+// the converter's road) against the 25-digit decimal text (edit_f). The program
+// bench/f_editing_proof runs the same comparison over every bit pattern for F5.1 and
+// F6.1; this is a sample of it in every test run.
+TEST(FastEditing, OneDecimalAgreesWithTheDecimalTextOnASample) {
+  std::vector<std::uint32_t> patterns;
+  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 65521) patterns.push_back(static_cast<std::uint32_t>(b));
+  for (const float v : {0.0f, 0.05f, 0.95f, 12.25f, 99.95f, 999.95f, 9999.95f, 1e-45f, 3.4e38f, 0.049999997f})
+    for (const float s : {v, -v}) patterns.push_back(std::bit_cast<std::uint32_t>(s));
+  int mismatches = 0;
+  for (const std::uint32_t bits : patterns) {
+    const float v = std::bit_cast<float>(bits);
+    if (!std::isfinite(v)) continue;
+    for (int w = 1; w <= 16; ++w) {
+      char fast[16];
+      char general[16];
+      edit_real(fast, w, 1, &v, 4);
+      edit_f(general, w, 1, static_cast<double>(v));
+      if (std::string_view(fast, static_cast<std::size_t>(w)) != std::string_view(general, static_cast<std::size_t>(w)) &&
+          ++mismatches <= 10)
+        ADD_FAILURE() << "bits 0x" << std::hex << bits << std::dec << " F" << w << ".1: [" << std::string_view(fast, w)
+                      << "] against [" << std::string_view(general, w) << "]";
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The usual I field edited in registers against the general editing, over every small
+// value, width and minimum digit count where either could be taken.
+TEST(FastEditing, SmallIntegersAgreeWithTheGeneralEditing) {
+  int mismatches = 0;
+  for (std::int64_t v = -20; v <= 10050; ++v) {
+    for (int w = 1; w <= 17; ++w) {
+      for (int m = -1; m <= 5; ++m) {
+        char fast[24];
+        char general[24];
+        if (!edit_small_i(fast, w, m, v)) continue;
+        edit_i_general(general, w, m, v);
+        if (std::string_view(fast, static_cast<std::size_t>(w)) != std::string_view(general, static_cast<std::size_t>(w)) &&
+            ++mismatches <= 10)
+          ADD_FAILURE() << "I" << w << "." << m << " of " << v << ": [" << std::string_view(fast, w) << "] against ["
+                        << std::string_view(general, w) << "]";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // ---------------------------------------------------------------------------
