@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <semaphore>
 #include <string>
 #include <string_view>
@@ -386,6 +387,77 @@ TEST_F(StreamTest, FullDeviceFailsTheFlushAndKeepsTheBytes) {
   EXPECT_EQ(raw->close(raw), FAILURE);
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+// Room taken inline, as the record layer takes it, against room asked of the operation
+// table for every request: the same write calls, the same bytes, and the same offsets
+// once the stream is asked anything.
+struct Outcome {
+  std::vector<std::size_t> writes;
+  std::string bytes;
+  file_offset logical, physical, dirty;
+  int ndirty;
+};
+
+Outcome run_requests(const std::string &path, bool inline_room) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  OwnedStream s(fd_to_stream(fd, ACTION_WRITE));
+  Outcome out{};
+  {
+    Watching watching(fd);
+    std::mt19937 generator(7);
+    std::size_t written = 0;
+    for (int i = 0; i < 3000; ++i) {
+      // Fields, literals and line ends; now and then a request larger than the buffer.
+      const int n = i % 997 == 0 ? 9000 : static_cast<int>(generator() % 12);
+      const std::string text = numbered_bytes(written + static_cast<std::size_t>(n)).substr(written);
+      char *room = inline_room ? take_room(s.get(), n) : [&] {
+        int length = n;
+        return s->alloc_w_at(s.get(), &length, -1);
+      }();
+      if (room == nullptr) ADD_FAILURE() << "no room at request " << i;
+      if (room != nullptr && n > 0) std::memcpy(room, text.data(), text.size());
+      written += static_cast<std::size_t>(n);
+      if (i % 50 == 0 && s->sfree(s.get()) != SUCCESS) ADD_FAILURE() << "sfree failed at request " << i;
+    }
+    unix_stream *u = as_unix(s.get());
+    EXPECT_EQ(fd_flush(u), SUCCESS);
+    out.writes = watch.asked;
+    out.logical = u->logical_offset;
+    out.physical = u->physical_offset;
+    out.dirty = u->dirty_offset;
+    out.ndirty = u->ndirty;
+  }
+  s.reset();
+  out.bytes = rs::read_file(path);
+  return out;
+}
+
+TEST_F(StreamTest, RoomTakenInlineIsRoomAskedOfTheTable) {
+  const Outcome asked = run_requests(dir_.file("asked"), false);
+  const Outcome inline_room = run_requests(dir_.file("inline"), true);
+  EXPECT_EQ(inline_room.writes, asked.writes);
+  EXPECT_EQ(inline_room.bytes, asked.bytes);
+  EXPECT_EQ(inline_room.logical, asked.logical);
+  EXPECT_EQ(inline_room.physical, asked.physical);
+  EXPECT_EQ(inline_room.dirty, asked.dirty);
+  EXPECT_EQ(inline_room.ndirty, asked.ndirty);
+  EXPECT_EQ(asked.bytes.size(), static_cast<std::size_t>(asked.logical));
+}
+
+// A stream whose table is another's (a test's shim) gets every request through it.
+TEST_F(StreamTest, AStreamWithAnotherTableIsAskedEveryTime) {
+  static int asked = 0;
+  static char *(*real)(stream *, int *, file_offset) = nullptr;
+  OwnedStream s(fd_to_stream(::open("/dev/null", O_WRONLY | O_CLOEXEC), ACTION_WRITE));
+  real = s->alloc_w_at;
+  s->alloc_w_at = [](stream *strm, int *length, file_offset where) {
+    ++asked;
+    return real(strm, length, where);
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_NE(take_room(s.get(), 3), nullptr);
+  EXPECT_EQ(asked, 10);
+  s->alloc_w_at = real;
 }
 
 // A terminal gets every burst at once; the same burst on a pipe stays buffered.
