@@ -494,14 +494,25 @@ bool end_of_pass() {
 }
 
 // Room for a field and the glue after it in one piece, when the record and the stream's
-// run of room both hold it: the same bytes and the same state as a request for each,
-// none of which would flush. None, and nothing changed, otherwise.
-char *take_span(int n) {
-  unit_record *u = current_unit;
-  if (u->bytes_left < n) return nullptr;
-  char *p = take_room_in_run(u->s, n);
-  if (p != nullptr) u->bytes_left -= n;
-  return p;
+// run of room both hold it: none otherwise. Nothing is taken until take_span, after the
+// field has been edited in it, so that a failure in between leaves the stream as it was;
+// taken in one piece, it gives the same bytes and the same state as a request for each,
+// none of which would flush.
+[[gnu::always_inline]] inline char *span_room(unit_record *u, int n) {
+  return u->bytes_left >= n ? run_room(u->s, n) : nullptr;
+}
+
+// Takes the room of a span whose field has been edited in it and adds the glue; glue of
+// at most 16 bytes goes without a call.
+[[gnu::always_inline]] inline void take_span(unit_record *u, const walk_span &span, char *room, int w,
+                                             bool small_glue) {
+  const int n = w + span.glue_length;
+  run_take(u->s, n);
+  u->bytes_left -= n;
+  if (small_glue)
+    copy_small(room + w, kept.glue + span.glue_at, span.glue_length);
+  else
+    copy_bytes(room + w, kept.glue + span.glue_at, span.glue_length);
 }
 
 [[gnu::noinline]] void write_recorded(int n, bt type, char *p, int size) {
@@ -513,27 +524,25 @@ char *take_span(int n) {
     if (span.type != type) return walk_general(n, type, p, size);
     fnode *f = walk[at];
     n = 0;
-    if (span.plain) {
-      // The field and its glue edited into one piece of room.
-      char *room = nullptr;
-      int w = span.width;
-      if (type == BT_INTEGER) {
-        if ((size == 4 || size == 8 || size == 2 || size == 1) && (room = take_span(w + span.glue_length)))
-          edit_i(room, w, f->u.integer.m, extract_int(p, size));
-      } else if (type == BT_REAL) {
-        if ((size == 4 || size == 8) && (room = take_span(w + span.glue_length)))
-          edit_real(room, w, f->u.real.d, p, size);
-      } else {
-        if (w == -1) w = size;
-        if ((room = take_span(w + span.glue_length))) edit_a(room, w, p, size);
-      }
-      if (room != nullptr) {
-        copy_bytes(room + w, kept.glue + span.glue_at, span.glue_length);
-        p += size;
-        walk_at = span.next;
-        if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
-        return;
-      }
+    // The field and its glue edited into one piece of room, for an item of a kind the
+    // editing takes (any other ends the run in the general editing).
+    const int w = span.width == -1 ? size : span.width;
+    const bool kind_ok = type == BT_INTEGER ? size == 1 || size == 2 || size == 4 || size == 8
+                         : type == BT_REAL  ? size == 4 || size == 8
+                                            : true;
+    unit_record *u = current_unit;
+    if (char *room = span.plain && kind_ok ? span_room(u, w + span.glue_length) : nullptr; room != nullptr) {
+      if (type == BT_INTEGER)
+        edit_i(room, w, f->u.integer.m, extract_int(p, size));
+      else if (type == BT_REAL)
+        edit_real(room, w, f->u.real.d, p, size);
+      else
+        edit_a(room, w, p, size);
+      take_span(u, span, room, w, false);
+      p += size;
+      walk_at = span.next;
+      if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
+      return;
     }
     walk_at = ++at;
     if (type == BT_INTEGER)
@@ -652,18 +661,10 @@ namespace {
 // ordinary value in a plain span with room in the run (write) or a record found whole
 // in the read buffer (read), is done here in registers without a call; every other
 // goes, before anything has changed, to the walks above.
-// Room for a span of n bytes in the record and the run, or none; run_take takes it.
-[[gnu::always_inline]] inline char *span_room(unit_record *u, int n) {
-  return u->bytes_left >= n ? run_room(u->s, n) : nullptr;
-}
-
 // Takes the room of a span whose field has been edited, adds the glue, walks on.
 [[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w,
                                                      bt type, char *next_item) {
-  const int n = w + span.glue_length;
-  run_take(u->s, n);
-  u->bytes_left -= n;
-  copy_small(room + w, kept.glue + span.glue_at, span.glue_length);
+  take_span(u, span, room, w, true);
   after_span(span, type, next_item);
 }
 

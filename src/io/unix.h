@@ -35,19 +35,12 @@ inline char *run_room(stream *strm, int n) {
 }
 inline void run_take(stream *strm, int n) { reinterpret_cast<unix_stream *>(strm)->run_next += n; }
 
-// Room for n bytes when the run holds them; none, and nothing changed, otherwise.
-inline char *take_room_in_run(stream *strm, int n) {
-  if (strm->alloc_w_at != fd_alloc_w_at) return nullptr;
-  auto *s = reinterpret_cast<unix_stream *>(strm);
-  if (s->run_next == nullptr || n > s->run_end - s->run_next) return nullptr;
-  char *p = s->run_next;
-  s->run_next = p + n;
-  return p;
-}
-
 // Room for n bytes at the current position; none when the flush before it failed.
 inline char *take_room(stream *strm, int n) {
-  if (char *p = take_room_in_run(strm, n); p != nullptr) return p;
+  if (char *p = run_room(strm, n); p != nullptr) {
+    run_take(strm, n);
+    return p;
+  }
   return strm->alloc_w_at(strm, &n, -1);
 }
 
