@@ -55,6 +55,7 @@ struct kept_format {
   int restart_at;         // the walk's index where a restart begins
   bool data_in_walk;      // a data descriptor in the whole walk, and in its tail
   bool data_in_tail;      // from restart_at on: whether a used-up walk restarts
+  walk_span lead;         // the nodes before the first data descriptor
 };
 
 constexpr int GLUE_SIZE = 4096;
@@ -75,6 +76,7 @@ fnode *root;
 fnode *last_group;
 fnode **walk;  // the recorded walk, or none: the tree is walked node by node
 walk_span *spans;
+const walk_span *lead;
 int walk_length;
 int walk_at;
 int restart_at;
@@ -158,7 +160,42 @@ bool record_walk(kept_format &k) {
 
 // Works out the span after every data descriptor of a recorded walk; the glue of a
 // write goes to the text store, and a span whose glue does not fit is not plain.
-void record_spans(const kept_format &k) {
+// Gathers into a span the nodes of a recorded walk from index from up to the next data
+// descriptor: their glue or skips, where the walk goes on, and whether they are plain.
+void gather(const kept_format &k, walk_span &span, int from) {
+  span.glue_at = kept.glue_used;
+  int j = from;
+  for (; j < k.walk_length && !is_data_descriptor(k.walk[j]->format); ++j) {
+    const fnode *f = k.walk[j];
+    const bool literal = f->format == FMT_STRING && k.mode == WRITING;
+    const int bytes = literal ? f->u.string.length : f->format == FMT_X ? f->u.n : 0;
+    if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > GLUE_SIZE - kept.glue_used)) {
+      span.plain = false;
+      continue;
+    }
+    if (k.mode == READING) {
+      span.skip += bytes;
+      continue;
+    }
+    char *glue = kept.glue + kept.glue_used;
+    if (literal)
+      copy_literal(glue, f);
+    else
+      fill_bytes(glue, ' ', bytes);
+    kept.glue_used += bytes;
+    span.glue_length += bytes;
+  }
+  span.next = j;
+  const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
+  span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
+}
+
+// The bytes from a span's start to the end of the pass, when they are all known.
+int rest_after(const kept_format &k, const walk_span &span) {
+  return span.next == k.walk_length ? 0 : span.data_next ? k.spans[span.next].rest : -1;
+}
+
+void record_spans(kept_format &k) {
   for (int i = 0; i < k.walk_length; ++i) {
     const fnode *d = k.walk[i];
     walk_span &span = k.spans[i];
@@ -168,40 +205,21 @@ void record_spans(const kept_format &k) {
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
     span.m = d->format == FMT_I ? d->u.integer.m : d->format == FMT_F ? d->u.real.d : 0;
     span.plain = span.width != 0;
-    span.glue_at = kept.glue_used;
-    int j = i + 1;
-    for (; j < k.walk_length && !is_data_descriptor(k.walk[j]->format); ++j) {
-      const fnode *f = k.walk[j];
-      const bool literal = f->format == FMT_STRING && k.mode == WRITING;
-      const int bytes = literal ? f->u.string.length : f->format == FMT_X ? f->u.n : 0;
-      if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > GLUE_SIZE - kept.glue_used)) {
-        span.plain = false;
-        continue;
-      }
-      if (k.mode == READING) {
-        span.skip += bytes;
-        continue;
-      }
-      char *glue = kept.glue + kept.glue_used;
-      if (literal)
-        copy_literal(glue, f);
-      else
-        fill_bytes(glue, ' ', bytes);
-      kept.glue_used += bytes;
-      span.glue_length += bytes;
-    }
-    span.next = j;
-    const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
-    span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
+    gather(k, span, i + 1);
   }
   // The rest of the pass, from the last span back.
   for (int i = k.walk_length - 1; i >= 0; --i) {
     walk_span &span = k.spans[i];
     if (span.type == BT_NULL) continue;
-    const int after = span.next == k.walk_length ? 0 : span.data_next ? k.spans[span.next].rest : -1;
-    const bool fixed = span.plain && span.width > 0 && after >= 0;
-    span.rest = fixed ? span.width + span.glue_length + span.skip + after : -1;
+    const int after = rest_after(k, span);
+    span.rest = span.plain && span.width > 0 && after >= 0 ? span.width + span.glue_length + span.skip + after : -1;
   }
+  // The nodes before the first data descriptor.
+  k.lead = walk_span{};
+  k.lead.plain = true;
+  gather(k, k.lead, 0);
+  const int after = rest_after(k, k.lead);
+  k.lead.rest = k.lead.plain && after >= 0 ? k.lead.glue_length + k.lead.skip + after : -1;
 }
 
 void begin_walk(const kept_format &k) {
@@ -209,6 +227,7 @@ void begin_walk(const kept_format &k) {
   last_group = k.last_group;
   walk = k.walk;
   spans = k.spans;
+  lead = &k.lead;
   walk_length = k.walk_length;
   restart_at = k.restart_at;
   data_in_walk = k.data_in_walk;
@@ -637,9 +656,38 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The nodes before a recorded walk's first data descriptor in one piece, as a span
+// without a field: true when done. A read finds out here whether the whole record is
+// in the buffer.
+bool lead_in_one_piece() {
+  if (!lead->plain || !lead->data_next) return false;
+  if (g.mode == WRITING) {
+    unit_record *u = current_unit;
+    char *room = span_room(u, lead->glue_length);
+    if (room == nullptr) return false;
+    take_span(u, *lead, room, 0, false);
+  } else {
+    stream *s = current_unit->s;
+    const char *bytes = nullptr;
+    const int available = window_bytes(s, &bytes);
+    if (lead->rest > 0 && available >= lead->rest &&
+        std::memchr(bytes, '\n', static_cast<std::size_t>(lead->rest)) == nullptr)
+      record_in_buffer = true;
+    if (!record_in_buffer && (available < lead->skip || has_line_feed(bytes, lead->skip, available))) return false;
+    take_bytes(s, lead->skip);
+    if (lead->skip > 0) sf_seen_eor = 0;
+  }
+  walk_at = lead->next;
+  return true;
+}
+
+}  // namespace
+
 void begin_formatted_transfer() {
   // A recorded walk that begins with a data descriptor has nothing to carry out yet.
-  if (walk != nullptr && walk_length > 0 && spans[0].type != BT_NULL) return;
+  if (walk != nullptr && walk_length > 0 && (spans[0].type != BT_NULL || lead_in_one_piece())) return;
   formatted_transfer(BT_NULL, nullptr, 0);
 }
 

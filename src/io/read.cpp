@@ -343,7 +343,9 @@ void next_record_r() {
     for (;;) {
       const char *window;
       if (const int n = window_bytes(s, &window); n > 0) {
-        const auto *lf = static_cast<const char *>(std::memchr(window, '\n', static_cast<std::size_t>(n)));
+        // Most records end with their last field: the line feed is the next byte.
+        const auto *lf = *window == '\n' ? window
+                                          : static_cast<const char *>(std::memchr(window, '\n', static_cast<std::size_t>(n)));
         take_bytes(s, lf != nullptr ? static_cast<int>(lf - window) + 1 : n);
         if (lf != nullptr) break;
         continue;

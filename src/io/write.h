@@ -156,32 +156,15 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   if (!edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
 }
 
-// The magnitude of a single-precision value in tenths, rounded half up, from exact
-// integer arithmetic: the value is m times 2 to the power k with m below 2^24, so ten
-// times m is below 2^28 and exact for every shift left of at most 35 places. False for
-// the values beyond that, the non-finite among them.
+// The magnitude of a single-precision value in tenths, rounded half up, in double
+// precision without a rounding error: ten times the value's 24-bit mantissa needs 28
+// bits, so the product is exact, and below 2^52 adding a half is exact to well within
+// the distance of any such product from a half, so the truncation rounds half up. False
+// for the values beyond that, the non-finite among them.
 [[gnu::always_inline]] inline bool tenths_of(float value, std::uint64_t *tenths) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  const int biased_exponent = static_cast<int>(bits >> 23 & 0xff);
-  std::uint64_t m = bits & 0x7fffff;
-  int k = -149;
-  if (biased_exponent != 0) {
-    m |= 0x800000;
-    k = biased_exponent - 150;
-  }
-  const std::uint64_t scaled = m * 10;
-  if (k >= 0) {
-    if (k > 35) return false;
-    *tenths = scaled << k;
-  } else if (k <= -64) {
-    *tenths = 0;  // below half a tenth
-  } else {
-    const int shift = -k;
-    // Half or more of a tenth rounds up; no branch, as the data decides it.
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    *tenths = (scaled >> shift) + static_cast<std::uint64_t>(rest >= std::uint64_t{1} << (shift - 1));
-  }
+  const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
+  if (!(scaled < 4503599627370496.0)) return false;  // 2^52
+  *tenths = static_cast<std::uint64_t>(scaled + 0.5);
   return true;
 }
 
