@@ -222,119 +222,79 @@ bool end_of_pass() {
     copy_bytes(room + w, span_glue + span.glue_at, span.glue_length);
 }
 
-[[gnu::noinline]] void write_recorded(int n, bt type, char *p, int size) {
-  int at = walk.at;
-  if (n > 0) {
-    if (at == walk.length) return walk_general(n, type, p, size);
-    const walk_span &span = walk.spans[at];
-    // Only the descriptor that fits the item: anything else is the general walk's.
-    if (span.type != type) return walk_general(n, type, p, size);
-    fnode *f = walk.nodes[at];
-    n = 0;
-    // The field and its glue edited into one piece of room, for an item of a kind the
-    // editing takes (any other ends the run in the general editing).
-    const int w = span.width == -1 ? size : span.width;
-    const bool kind_ok = type == BT_INTEGER ? size == 1 || size == 2 || size == 4 || size == 8
-                         : type == BT_REAL  ? size == 4 || size == 8
-                                            : true;
-    unit_record *u = current_unit;
-    if (char *room = span.plain && kind_ok ? span_room(u, w + span.glue_length) : nullptr; room != nullptr) {
-      if (type == BT_INTEGER)
-        edit_i(room, w, f->u.integer.m, extract_int(p, size));
-      else if (type == BT_REAL)
-        edit_real(room, w, f->u.real.d, p, size);
-      else
-        edit_a(room, w, p, size);
-      take_span(u, span, room, w, false);
-      p += size;
-      walk.at = span.next;
-      if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
-      return;
-    }
-    walk.at = ++at;
+// An item of a recorded walk whose field or the room for it is not the usual one: its
+// span in one piece where the buffer allows, or else a request for the field and the
+// general walk for what follows it. An item its descriptor does not take goes to the
+// general walk, which reports it.
+[[gnu::noinline]] void write_recorded(bt type, char *p, int size) {
+  const int at = walk.at;
+  if (at == walk.length || walk.spans[at].type != type) return walk_general(1, type, p, size);
+  const walk_span &span = walk.spans[at];
+  fnode *f = walk.nodes[at];
+  // The field and its glue edited into one piece of room, for an item of a kind the
+  // editing takes (any other ends the run in the general editing).
+  const int w = span.width == -1 ? size : span.width;
+  const bool kind_ok = type == BT_INTEGER ? size == 1 || size == 2 || size == 4 || size == 8
+                       : type == BT_REAL  ? size == 4 || size == 8
+                                          : true;
+  unit_record *u = current_unit;
+  if (char *room = span.plain && kind_ok ? span_room(u, w + span.glue_length) : nullptr; room != nullptr) {
     if (type == BT_INTEGER)
-      write_i(f, p, size);
+      edit_i(room, w, f->u.integer.m, extract_int(p, size));
     else if (type == BT_REAL)
-      write_f(f, p, size);
+      edit_real(room, w, f->u.real.d, p, size);
     else
-      write_a(f, p, size);
-    p += size;
-    if (ioparm.library_return != LIBRARY_OK) return;
+      edit_a(room, w, p, size);
+    take_span(u, span, room, w, false);
+    walk.at = span.next;
+    if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p + size, size);
+    return;
   }
-  for (; at < walk.length; ++at) {
-    fnode *f = walk.nodes[at];
-    if (f->format != FMT_STRING) break;
-    write_constant_string(f);
-    if (ioparm.library_return != LIBRARY_OK) {
-      walk.at = at + 1;
-      return;
-    }
-  }
-  if (!stopped_at_data(at)) walk_general(n, type, p, size);
+  walk.at = at + 1;
+  transfer_one(f, f->format, type, p, size);
+  if (ioparm.library_return == LIBRARY_OK) walk_general(0, type, p + size, size);
 }
 
-[[gnu::noinline]] void read_recorded(int n, bt type, char *p, int size) {
-  int at = walk.at;
-  if (n > 0) {
-    if (at == walk.length) return walk_general(n, type, p, size);
-    const walk_span &span = walk.spans[at];
-    if (span.type != type) return walk_general(n, type, p, size);
-    fnode *f = walk.nodes[at];
-    n = 0;
-    if (span.plain) {
-      // The field and the skips after it, when the read buffer holds them all and no
-      // line feed among them, so that each would be taken whole.
-      const int w = span.width == -1 ? size : span.width;
-      stream *s = current_unit->s;
-      const char *field = nullptr;
-      const int total = w + span.skip;
-      const int available = window_bytes(s, &field);
-      // Once per record: the rest of it in the buffer with no line feed among it.
-      if (!walk.record_in_buffer && span.rest > 0 && available >= span.rest &&
-          std::memchr(field, '\n', static_cast<std::size_t>(span.rest)) == nullptr)
-        walk.record_in_buffer = true;
-      if (walk.record_in_buffer || (w > 0 && available >= total && !has_line_feed(field, total, available))) {
-        take_bytes(s, w);
-        sf_seen_eor = 0;
-        if (type == BT_INTEGER)
-          convert_decimal(field, w, p, size);
-        else if (type == BT_REAL)
-          convert_f(field, w, f->u.real.d, p, size);
-        else
-          convert_a(field, w, p, size);
-        p += size;
-        // A failed field ends the statement there: the skips after it are not taken.
-        if (ioparm.library_return != LIBRARY_OK) {
-          walk.at = at + 1;
-          return;
-        }
-        take_bytes(s, span.skip);
-        walk.at = span.next;
-        if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p, size);
+[[gnu::noinline]] void read_recorded(bt type, char *p, int size) {
+  const int at = walk.at;
+  if (at == walk.length || walk.spans[at].type != type) return walk_general(1, type, p, size);
+  const walk_span &span = walk.spans[at];
+  fnode *f = walk.nodes[at];
+  if (span.plain) {
+    // The field and the skips after it, when the read buffer holds them all and no
+    // line feed among them, so that each would be taken whole.
+    const int w = span.width == -1 ? size : span.width;
+    stream *s = current_unit->s;
+    const char *field = nullptr;
+    const int total = w + span.skip;
+    const int available = window_bytes(s, &field);
+    // Once per record: the rest of it in the buffer with no line feed among it.
+    if (!walk.record_in_buffer && span.rest > 0 && available >= span.rest &&
+        std::memchr(field, '\n', static_cast<std::size_t>(span.rest)) == nullptr)
+      walk.record_in_buffer = true;
+    if (walk.record_in_buffer || (w > 0 && available >= total && !has_line_feed(field, total, available))) {
+      take_bytes(s, w);
+      sf_seen_eor = 0;
+      if (type == BT_INTEGER)
+        convert_decimal(field, w, p, size);
+      else if (type == BT_REAL)
+        convert_f(field, w, f->u.real.d, p, size);
+      else
+        convert_a(field, w, p, size);
+      // A failed field ends the statement there: the skips after it are not taken.
+      if (ioparm.library_return != LIBRARY_OK) {
+        walk.at = at + 1;
         return;
       }
-    }
-    walk.at = ++at;
-    if (type == BT_INTEGER)
-      read_decimal(f, p, size);
-    else if (type == BT_REAL)
-      read_f(f, p, size);
-    else
-      read_a(f, p, size);
-    free_line_buffer();
-    p += size;
-    if (ioparm.library_return != LIBRARY_OK) return;
-  }
-  for (; at < walk.length; ++at) {
-    fnode *f = walk.nodes[at];
-    if (f->format != FMT_X) break;
-    read_x(f);
-    if (ioparm.library_return != LIBRARY_OK) {
-      walk.at = at + 1;
+      take_bytes(s, span.skip);
+      walk.at = span.next;
+      if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p + size, size);
       return;
     }
   }
-  if (!stopped_at_data(at)) walk_general(n, type, p, size);
+  walk.at = at + 1;
+  transfer_one(f, f->format, type, p, size);
+  if (ioparm.library_return == LIBRARY_OK) walk_general(0, type, p + size, size);
 }
 
 // The nodes before a recorded walk's first data descriptor in one piece, as a span
@@ -406,7 +366,7 @@ namespace {
       if (edit_small_f1(room, w, value)) return finish_write_span(u, span, room, w, BT_REAL, p + size);
     }
   }
-  write_recorded(1, BT_REAL, p, size);
+  write_recorded(BT_REAL, p, size);
 }
 
 void write_item(bt type, void *item, int size) {
@@ -440,7 +400,7 @@ void write_item(bt type, void *item, int size) {
       }
     }
   }
-  write_recorded(1, type, p, size);
+  write_recorded(type, p, size);
 }
 
 void read_item(bt type, void *item, int size) {
@@ -479,7 +439,7 @@ void read_item(bt type, void *item, int size) {
       }
     }
   }
-  read_recorded(1, type, p, size);
+  read_recorded(type, p, size);
 }
 
 }  // namespace
@@ -495,13 +455,12 @@ void formatted_transfer(bt type, void *item, int size) {
     walk_general(2, BT_REAL, p, size / 2);
     return;
   }
-  const int n = type == BT_NULL ? 0 : 1;
-  if (walk.nodes != nullptr && walk.saved_format == nullptr && !(n > 0 && g.reversion_flag)) {
+  if (type != BT_NULL && walk.nodes != nullptr && walk.saved_format == nullptr && !g.reversion_flag) {
     if (g.mode == WRITING)
-      write_recorded(n, type, p, size);
+      write_recorded(type, p, size);
     else
-      read_recorded(n, type, p, size);
+      read_recorded(type, p, size);
     return;
   }
-  walk_general(n, type, p, size);
+  walk_general(type == BT_NULL ? 0 : 1, type, p, size);
 }
