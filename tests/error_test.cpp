@@ -1,7 +1,7 @@
 // Failure reports: the texts of the failure codes, the choice between a statement's
 // branch and the fatal report, and the exit statuses of the rare kinds.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>

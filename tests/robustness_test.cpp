@@ -1,7 +1,7 @@
 // Robustness of the whole program: memory stays flat on huge inputs, output meets a
 // closed or slow pipe, and hostile, slow or vanishing input ends in an exact outcome.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,8 +35,8 @@ using e2e::Fix;
 using e2e::Invocation;
 using e2e::kHeaderLine;
 using e2e::kSeparator;
-using e2e::report;
 using e2e::Outcome;
+using e2e::report;
 using e2e::TempDir;
 
 
