@@ -191,7 +191,7 @@ struct PositionCase {
   int flags;
   off_t moved_to;  // -1: the position is left where the open put it
   std::size_t written;
-  const char *kept;  // the part of the old content before the new bytes
+  const char *kept;   // the part of the old content before the new bytes
   const char *after;  // the part of the old content after them
 };
 
@@ -233,8 +233,8 @@ struct WriteFaultCase {
   const char *name;
   fault_hook fault;
   try_result result;
-  int error;                  // errno after a failed flush
-  std::size_t calls;          // write calls made by the first flush
+  int error;          // errno after a failed flush
+  std::size_t calls;  // write calls made by the first flush
 };
 
 constexpr std::size_t fault_data_size = 5000;

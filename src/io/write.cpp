@@ -16,7 +16,6 @@ namespace {
 // 1 when the previous list-directed item of the statement was of character type.
 int char_flag;
 
-
 }  // namespace
 
 void edit_i_general(char *p, int w, int m, std::int64_t v) {
@@ -146,7 +145,8 @@ float_layout layout_f(double value, int d) {
   constexpr int precision = 24;
   char buffer[40];
   buffer[0] = '+';
-  const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+  const auto result =
+      std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
   *result.ptr = '\0';
   if (buffer[2] != '.' || buffer[27] != 'e') internal_error("printf is broken");
   int printed_exponent = 0;
@@ -259,7 +259,6 @@ void output_float(const fnode *f, double value) {
 }
 
 void edit_f(char *field, int w, int d, double value) { fill_f(field, w, layout_f(value, d)); }
-
 
 int write_char(char c) {
   char *p = write_block(1);

@@ -67,8 +67,8 @@ class LayerTest : public LayerStateTest {
     ::unlink(name);
     unit_record *u = insert_unit(6);
     u->s = fd_to_stream(output_fd_, ACTION_WRITE);
-    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
-                          FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE,  BLANK_ZERO, DELIM_NONE,
+                          FORM_FORMATTED,    POSITION_ASIS, STATUS_OLD, PAD_YES};
     u->recl = options.default_recl;
     u->endfile = AT_ENDFILE;
   }
