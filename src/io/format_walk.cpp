@@ -420,8 +420,10 @@ void read_item(bt type, void *item, int size) {
       if (type == BT_INTEGER) {
         std::int64_t value;
         done = size == 4 && usual_integer_field(field, w, &value);
-        const auto single = static_cast<std::int32_t>(value);
-        if (done) std::memcpy(item, &single, 4);
+        if (done) {
+          const auto single = static_cast<std::int32_t>(value);
+          std::memcpy(item, &single, 4);
+        }
       } else if (type == BT_REAL && size == 4) {
         std::int64_t tenths;
         if (span.m == 1 && g.scale_factor == 0 && w <= 4 && usual_integer_field(field, w, &tenths)) {

@@ -185,6 +185,7 @@ char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
   return fd_refill(s, length);
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): its type is the stream table's alloc_w_at
 char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
   catch_up(s);

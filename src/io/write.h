@@ -177,6 +177,7 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
 [[gnu::always_inline]] inline bool tenths_of(float value, std::uint64_t *tenths) {
   const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
   if (!(scaled < 4503599627370496.0)) return false;  // 2^52
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): scaled is not negative and exact, as said above
   *tenths = static_cast<std::uint64_t>(scaled + 0.5);
   return true;
 }
@@ -194,7 +195,7 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   // point and the tenth.
   const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
   if (nwhole + 2 + (sign != SIGN_NONE ? 1 : 0) > w) return false;
-  const auto tenth = static_cast<std::uint64_t>('0' + (small - 10 * whole));
+  const std::uint64_t tenth = '0' + (small - 10 * whole);
   std::uint64_t word =
       0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
   if (sign != SIGN_NONE) {
