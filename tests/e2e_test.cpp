@@ -77,7 +77,7 @@ std::string cannot_open(std::string_view argument) {
   return " cannot open track file " + field + "\n";
 }
 
-Invocation converter(const fs::path& cwd, std::vector<std::string> args) {
+Invocation converter(const fs::path& cwd, const std::vector<std::string>& args) {
   Invocation how;
   how.argv = e2e::command(args);
   how.cwd = cwd;

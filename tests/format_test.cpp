@@ -64,7 +64,7 @@ class FormatTest : public LayerTest {
     LayerTest::TearDown();
   }
 
-  std::string parse(std::string_view text, unit_mode mode) {
+  static std::string parse(std::string_view text, unit_mode mode) {
     ioparm.format = text.data();
     ioparm.format_len = static_cast<int>(text.size());
     g.mode = mode;
@@ -337,7 +337,7 @@ TEST_F(LayerTest, ItemsBeyondTheFormatRestartAtItsLastGroupOnANewRecord) {
 class FormatWalk : public FormatTest {
  protected:
   // Walks to the restart colon; then returns the node that waits behind it.
-  std::string walk_to_colon(std::string_view text, std::string &after_colon) {
+  static std::string walk_to_colon(std::string_view text, std::string &after_colon) {
     parse(text, READING);
     std::string out;
     for (int guard = 0; guard < 100; ++guard) {

@@ -755,7 +755,7 @@ std::vector<CardsCase> cards_cases() {
 
 class CardsReadBothWays : public ReadCase<CardsCase> {
  protected:
-  std::string read_all(const CardsCase &c) {
+  static std::string read_all(const CardsCase &c) {
     open_input(c.input);
     std::string seen;
     for (const Card card : c.cards) {

@@ -105,6 +105,7 @@ pid_t spawn(const std::vector<std::string>& args, const fs::path& cwd, int out_f
   const int in_fd = e2e::detail::open_lifted("/dev/null", O_RDONLY);
   const int err_fd = e2e::detail::open_lifted(err_path, O_WRONLY | O_CREAT | O_TRUNC);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   const std::string dir = cwd.string();
@@ -248,7 +249,7 @@ constexpr bool kSanitized = false;
 TEST(HugeInput, PeakMemoryDoesNotGrowWithTheInput) {
   if (kSanitized) GTEST_SKIP() << "peak RSS is not the converter's under AddressSanitizer";
   if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "/usr/bin/time is missing: cannot measure peak RSS";
-  constexpr size_t kMB = 1024 * 1024;
+  constexpr size_t kMB = size_t{1024} * 1024;
   TempDir dir;
 
   // About 1 MB of valid storms, written once as the small file and 200 times as the big one.
@@ -571,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, OddShape, ::testing::ValuesIn(shape_cases()
 
 // Writes the pieces into the FIFO with a pause after each, then closes it. Ends by
 // its alarm if no reader comes, and by SIGPIPE if the reader leaves early.
-pid_t feed_slowly(const fs::path& fifo, std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+pid_t feed_slowly(const fs::path& fifo, const std::vector<std::string>& pieces, std::chrono::milliseconds pause) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::alarm(e2e::kTimeoutSeconds);

@@ -38,10 +38,10 @@ inline const Target& target() {
 }
 
 // The command line that runs `binary` (the target's own by default) with `args`.
-inline std::vector<std::string> command(const std::vector<std::string>& args, std::string binary = {}) {
+inline std::vector<std::string> command(const std::vector<std::string>& args, const std::string& binary = {}) {
   std::vector<std::string> argv;
   if (!target().runner.empty()) argv.push_back(target().runner);
-  argv.push_back(binary.empty() ? target().binary : std::move(binary));
+  argv.push_back(binary.empty() ? target().binary : binary);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
