@@ -80,7 +80,8 @@ int main() {
   std::printf("fields edited by the exact integer arithmetic: %llu of %llu finite fields\n",
               static_cast<unsigned long long>(sum.exact), static_cast<unsigned long long>(2 * sum.finite));
   std::printf("fields that differ from the 25-digit editing: %llu\n", static_cast<unsigned long long>(sum.mismatches));
-  std::printf(sum.mismatches == 0 && sum.patterns == all ? "PROVED: the fast F editing equals the general one for every 4-byte real\n"
-                                                         : "NOT PROVED\n");
+  std::printf(sum.mismatches == 0 && sum.patterns == all
+                  ? "PROVED: the fast F editing equals the general one for every 4-byte real\n"
+                  : "NOT PROVED\n");
   return sum.mismatches == 0 && sum.patterns == all ? 0 : 1;
 }

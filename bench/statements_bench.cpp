@@ -53,8 +53,8 @@ std::string daily_card(int n) {
     const int longitude = empty ? 0 : 300 + k * 13 % 800;
     const int wind = empty ? 0 : 25 + k * 5 % 130;
     const int pressure = empty || k % 3 == 0 ? 0 : 940 + k % 70;
-    at += std::snprintf(card + at, sizeof card - static_cast<std::size_t>(at), "%c%3d%4d %3d %4d", "*SEW"[k % 4], latitude,
-                        longitude, wind, pressure);
+    at += std::snprintf(card + at, sizeof card - static_cast<std::size_t>(at), "%c%3d%4d %3d %4d", "*SEW"[k % 4],
+                        latitude, longitude, wind, pressure);
   }
   std::snprintf(card + at, sizeof card - static_cast<std::size_t>(at), "*\n");
   return card;
@@ -109,8 +109,8 @@ void connect_output_to_null() {
   if (fd < 0) std::abort();
   unit_record *u = insert_unit(OUTPUT_UNIT);
   u->s = fd_to_stream(fd, ACTION_WRITE);
-  u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
-                        FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+  u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE,  BLANK_ZERO, DELIM_NONE,
+                        FORM_FORMATTED,    POSITION_ASIS, STATUS_OLD, PAD_YES};
   u->recl = options.default_recl;
   u->endfile = AT_ENDFILE;
 }
@@ -147,7 +147,8 @@ void BM_DailyCardRead(benchmark::State &state) {
   const auto cards = static_cast<std::int64_t>(state.iterations());
   state.SetItemsProcessed(cards);
   state.SetBytesProcessed(cards * file.card_length());
-  state.counters["fields"] = benchmark::Counter(static_cast<double>(cards * ITEMS_PER_CARD), benchmark::Counter::kIsRate);
+  state.counters["fields"] =
+      benchmark::Counter(static_cast<double>(cards * ITEMS_PER_CARD), benchmark::Counter::kIsRate);
   reset_layer();
 }
 BENCHMARK(BM_DailyCardRead);

@@ -29,12 +29,9 @@ struct GetargCase {
 TEST(Args, FillsTheFieldCutOrPaddedWithBlanks) {
   set_args(3, argv);
   const GetargCase cases[] = {
-      {1, 14, "tracks.txt    "},
-      {1, 10, "tracks.txt"},
-      {2, 8, "01234567"},
-      {0, 9, "trakcsv  "},
-      {3, 5, "     "},   // beyond the last argument
-      {-1, 5, "     "},  // before the first
+      {1, 14, "tracks.txt    "}, {1, 10, "tracks.txt"}, {2, 8, "01234567"},
+      {0, 9, "trakcsv  "},       {3, 5, "     "},  // beyond the last argument
+      {-1, 5, "     "},                            // before the first
   };
   for (const GetargCase &c : cases) {
     std::string field(static_cast<std::size_t>(c.length), 'x');

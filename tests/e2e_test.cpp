@@ -24,8 +24,8 @@ using e2e::Fix;
 using e2e::Invocation;
 using e2e::kHeaderLine;
 using e2e::kSeparator;
-using e2e::report;
 using e2e::Outcome;
+using e2e::report;
 using e2e::TempDir;
 using e2e::TrackBuilder;
 using e2e::with_crlf;
@@ -36,8 +36,7 @@ const std::string kUsage = " usage: trakcsv track-file\n";
 // more and a fourth fix at 0/0 that is not written.
 const std::string kExampleHeader = "00001 08/14/1990    1  7           EXAMPLE\n";
 const std::string kExampleHeaderTwoDays = "00001 08/14/1990    2  7           EXAMPLE\n";
-const std::string kExampleDaily =
-    "00002 08/14*123 456  35 1005*128 470  45    0S1351002  50  998*000   0   0    0\n";
+const std::string kExampleDaily = "00002 08/14*123 456  35 1005*128 470  45    0S1351002  50  998*000   0   0    0\n";
 const std::string kExampleTrack = kExampleHeader + kExampleDaily + "00003 ZZ\n";
 const std::string kExampleRows =
     "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n"
@@ -66,7 +65,6 @@ const std::string kExampleSecondRows =
     "1990,07,\"EXAMPLE   \",1990, 8,15,1200, 15.0,  52.0, 65, 980,\"*\"\n"
     "1990,07,\"EXAMPLE   \",1990, 8,15,1800, 15.5,  53.0, 70, 975,\"*\"\n";
 
-
 // A fault found only by the end-of-run flush has no statement, so no locus line.
 std::string end_of_run_report(int error) {
   return "Kelmari runtime error: " + std::string(std::strerror(error)) + "\n";
@@ -79,7 +77,7 @@ std::string cannot_open(std::string_view argument) {
   return " cannot open track file " + field + "\n";
 }
 
-Invocation converter(const fs::path& cwd, std::vector<std::string> args) {
+Invocation converter(const fs::path& cwd, const std::vector<std::string>& args) {
   Invocation how;
   how.argv = e2e::command(args);
   how.cwd = cwd;
@@ -95,9 +93,7 @@ Outcome convert(const TempDir& dir, std::string_view track) {
 // Parameters print as their case names in failure messages.
 template <typename Case>
   requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The expected texts are written with line feeds, as the layer writes them.
 void expect_outcome(const Outcome& got, std::string_view out, std::string_view err, int status) {
@@ -278,8 +274,8 @@ std::vector<ConversionCase> conversion_cases() {
       {"Byte26EndsTheData", kExampleTrack + "\x1a" + kBravoTrack, kExampleOutput, "", 0},
       // The data end inside the daily card: its next field finds no byte.
       {"Byte26InsideAStorm",
-       kExampleHeader + kExampleDaily.substr(0, 36) + "\x1a" + kExampleDaily.substr(36) + "00003 ZZ\n",
-       kHeaderLine, report(26, "End of file"), 2},
+       kExampleHeader + kExampleDaily.substr(0, 36) + "\x1a" + kExampleDaily.substr(36) + "00003 ZZ\n", kHeaderLine,
+       report(26, "End of file"), 2},
       {"CrLfFileEndingInByte26", with_crlf(kExampleTrack) + "\x1a", kExampleOutput, "", 0},
       {"LoneCarriageReturnIsAnOrdinaryByte",
        "00001 08/14/1990    1  7           EXA\rMPLE\n" + kExampleDaily + "00003 ZZ\r\n",
@@ -381,8 +377,7 @@ std::vector<FullDeviceCase> full_device_cases() {
       // A fatal report has already chosen the status; the failed flush adds nothing.
       {"FatalReportStaysAlone", kExampleHeader + kExampleDaily, report(36, "End of file")},
       // The 129th row (bytes 8135-8197) is the first that does not fit.
-      {"RowInProgressFails", ninety_nine_days(nullptr).text(),
-       report(43, std::strerror(ENOSPC))},
+      {"RowInProgressFails", ninety_nine_days(nullptr).text(), report(43, std::strerror(ENOSPC))},
       {"SeparatorInProgressFails", separator_meets_full_buffer(), report(48, std::strerror(ENOSPC))},
   };
 }

@@ -1,7 +1,7 @@
 // Failure reports: the texts of the failure codes, the choice between a statement's
 // branch and the fatal report, and the exit statuses of the rare kinds.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,17 +52,17 @@ TEST(TranslateError, GivesTheFixedTextOfEveryCode) {
 using Failures = LayerStateTest;
 
 struct BranchCase {
-  error_codes family;
   int st_parameter::*branch;
+  error_codes family;
   library_return outcome;
 };
 
 TEST_F(Failures, ABranchForTheOutcomeTakesTheFailure) {
   const BranchCase cases[] = {
-      {ERROR_END, &st_parameter::end, LIBRARY_END},
-      {ERROR_EOR, &st_parameter::eor, LIBRARY_EOR},
-      {ERROR_READ_VALUE, &st_parameter::err, LIBRARY_ERROR},
-      {ERROR_OS, &st_parameter::err, LIBRARY_ERROR},
+      {&st_parameter::end, ERROR_END, LIBRARY_END},
+      {&st_parameter::eor, ERROR_EOR, LIBRARY_EOR},
+      {&st_parameter::err, ERROR_READ_VALUE, LIBRARY_ERROR},
+      {&st_parameter::err, ERROR_OS, LIBRARY_ERROR},
   };
   for (const BranchCase &c : cases) {
     ioparm = st_parameter{};

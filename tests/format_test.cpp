@@ -30,8 +30,7 @@ std::string describe(const fnode *f) {
   std::string out;
   if (f->format != FMT_LPAREN && f->repeat != 1) out += std::to_string(f->repeat) + "*";
   switch (f->format) {
-    case FMT_LPAREN:
-      return "G" + std::to_string(f->repeat) + "[" + describe_list(f->u.child) + "]";
+    case FMT_LPAREN: return "G" + std::to_string(f->repeat) + "[" + describe_list(f->u.child) + "]";
     case FMT_X: return out + "X" + std::to_string(f->u.n);
     case FMT_I:
       out += "I" + std::to_string(f->u.integer.w);
@@ -65,7 +64,7 @@ class FormatTest : public LayerTest {
     LayerTest::TearDown();
   }
 
-  std::string parse(std::string_view text, unit_mode mode) {
+  static std::string parse(std::string_view text, unit_mode mode) {
     ioparm.format = text.data();
     ioparm.format_len = static_cast<int>(text.size());
     g.mode = mode;
@@ -183,7 +182,7 @@ TEST_F(FormatTest, StatementWalksNodesBeyondTheTable) {
 struct ErrorCase {
   unit_mode mode;
   std::string text;
-  int used;  // characters passed as the format; -1 for all of them
+  int used;            // characters passed as the format; -1 for all of them
   int statement_line;  // 0: no statement locus
   std::string message;
   std::string excerpt;
@@ -217,8 +216,8 @@ std::vector<ErrorCase> error_cases() {
       // the error and holds at most 80 characters.
       {WRITING, "(" + repeat("x,", 40) + "q" + repeat(",x", 40) + ")", -1, 43, "Unexpected element in format",
        repeat(",x", 19) + ",q" + repeat(",x", 20), 39},
-      {WRITING, "(" + repeat("i4,", 25) + "i4 i4)", -1, 43, "Missing comma in format",
-       repeat("i4,", 12) + "i4 i4)", 39},
+      {WRITING, "(" + repeat("i4,", 25) + "i4 i4)", -1, 43, "Missing comma in format", repeat("i4,", 12) + "i4 i4)",
+       39},
   };
 }
 
@@ -274,7 +273,7 @@ TEST_F(FormatTest, FailureWithBranchResetsStoreAndEndsNoRecord) {
 
 std::vector<fw::Item> worked_example_row() {
   using namespace fw;
-  return {integer(1990), integer(7),   text("EXAMPLE   "), integer(1990), integer(8),  integer(14),
+  return {integer(1990), integer(7),  text("EXAMPLE   "), integer(1990), integer(8),    integer(14),
           integer(0),    real(12.3f), real(45.6f),        integer(35),   integer(1005), text("*")};
 }
 
@@ -317,7 +316,8 @@ TEST_F(LayerTest, LeadingLiteralsGoOutBeforeTheFirstItemArrives) {
 
 TEST_F(LayerTest, HeaderFormatWritesItsSeventyCharacters) {
   fw::write_formatted(header_format.view(), {});
-  EXPECT_EQ(output(), "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n");
+  EXPECT_EQ(output(),
+            "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n");
 }
 
 TEST_F(LayerTest, TextAfterTheClosingParenthesisIsIgnored) {
@@ -337,7 +337,7 @@ TEST_F(LayerTest, ItemsBeyondTheFormatRestartAtItsLastGroupOnANewRecord) {
 class FormatWalk : public FormatTest {
  protected:
   // Walks to the restart colon; then returns the node that waits behind it.
-  std::string walk_to_colon(std::string_view text, std::string &after_colon) {
+  static std::string walk_to_colon(std::string_view text, std::string &after_colon) {
     parse(text, READING);
     std::string out;
     for (int guard = 0; guard < 100; ++guard) {
@@ -431,8 +431,8 @@ class TypeMismatch : public LayerTest {
 };
 
 TEST_F(TypeMismatch, IntegerForAnFDescriptor) {
-  const std::string expected = fw::format_report(
-      43, "Expected REAL for item 3 in formatted transfer, got INTEGER", "(i4,i4,f5.1)", 7);
+  const std::string expected =
+      fw::format_report(43, "Expected REAL for item 3 in formatted transfer, got INTEGER", "(i4,i4,f5.1)", 7);
   EXPECT_EXIT(
       {
         statement_at(43);
@@ -442,8 +442,7 @@ TEST_F(TypeMismatch, IntegerForAnFDescriptor) {
 }
 
 TEST_F(TypeMismatch, IntegerForTheRowLatitudeFarIntoTheFormat) {
-  const std::string excerpt =
-      "',i2),','," + std::string(22, ' ') + "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')";
+  const std::string excerpt = "',i2),','," + std::string(22, ' ') + "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')";
   const std::string expected =
       fw::format_report(43, "Expected REAL for item 8 in formatted transfer, got INTEGER", excerpt, 39);
   std::vector<fw::Item> items = worked_example_row();
@@ -457,10 +456,9 @@ TEST_F(TypeMismatch, IntegerForTheRowLatitudeFarIntoTheFormat) {
 }
 
 TEST_F(TypeMismatch, CharacterForAnIDescriptor) {
-  const std::string expected = fw::format_report(
-      0, "Expected INTEGER for item 1 in formatted transfer, got CHARACTER", "(i4)", 1);
-  EXPECT_EXIT(fw::write_formatted("(i4)", {fw::text("ab")}), ::testing::ExitedWithCode(2),
-              ::testing::Eq(expected));
+  const std::string expected =
+      fw::format_report(0, "Expected INTEGER for item 1 in formatted transfer, got CHARACTER", "(i4)", 1);
+  EXPECT_EXIT(fw::write_formatted("(i4)", {fw::text("ab")}), ::testing::ExitedWithCode(2), ::testing::Eq(expected));
 }
 
 // ---------------------------------------------------------------------------
@@ -544,8 +542,9 @@ TEST_F(LayerTest, AStatementThatStoppedEarlyLeavesAFullWalkAfterIt) {
   fw::write_formatted(row_format.view(), items);
   EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
   fw::write_formatted(row_format.view(), worked_example_row());
-  EXPECT_EQ(output(), "1990,07,\"EXAMPLE   \",1990, 8,14,   0,"
-                      "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n");
+  EXPECT_EQ(output(),
+            "1990,07,\"EXAMPLE   \",1990, 8,14,   0,"
+            "1990,07,\"EXAMPLE   \",1990, 8,14,   0, 12.3,  45.6, 35,1005,\"*\"\n");
 }
 
 TEST_F(LayerTest, AReadAndAWriteOfTheSameTextAreKeptApart) {
@@ -605,8 +604,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatFailureAfterAKeptFormat, ::testing::Valu
                          });
 
 TEST_F(TypeMismatch, TheSameReportFromAKeptFormat) {
-  const std::string excerpt =
-      "',i2),','," + std::string(22, ' ') + "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')";
+  const std::string excerpt = "',i2),','," + std::string(22, ' ') + "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')";
   const std::string expected =
       fw::format_report(43, "Expected REAL for item 8 in formatted transfer, got INTEGER", excerpt, 39);
   std::vector<fw::Item> items = worked_example_row();
@@ -636,12 +634,12 @@ std::vector<WalkCase> walk_cases() {
   std::vector<fw::Item> long_row = worked_example_row();
   long_row.push_back(integer(9));
   std::vector<fw::Item> wide_values = worked_example_row();
-  wide_values[1] = integer(-3);       // I2.2 overflows
-  wide_values[4] = integer(123);      // I2 overflows
-  wide_values[7] = real(-1234.56f);   // F5.1 overflows
-  wide_values[8] = real(-99.96f);     // F6.1 rounds to -100.0
+  wide_values[1] = integer(-3);      // I2.2 overflows
+  wide_values[4] = integer(123);     // I2 overflows
+  wide_values[7] = real(-1234.56f);  // F5.1 overflows
+  wide_values[8] = real(-99.96f);    // F6.1 rounds to -100.0
   wide_values[9] = integer(-5);
-  wide_values[11] = text("");         // A1 of an empty item
+  wide_values[11] = text("");  // A1 of an empty item
   return {
       {"Row", std::string(row_format.view()), worked_example_row()},
       {"RowShort", std::string(row_format.view()), short_row},
@@ -653,8 +651,7 @@ std::vector<WalkCase> walk_cases() {
       {"Colon", "(i4,:,'x',i2)", {integer(1)}},
       {"Nested", "(2(i1,2(x,a1)))", {integer(1), text("a"), text("b"), integer(2), text("c"), text("d")}},
       {"ItemLength", "(a,'|',a)", {text("abc"), text("")}},
-      {"Reals", "(f5.1,f6.1,f8.3,f3.1)",
-       {real(0.05f), real(-0.04f), real(3.14159f), real(12.25f)}},
+      {"Reals", "(f5.1,f6.1,f8.3,f3.1)", {real(0.05f), real(-0.04f), real(3.14159f), real(12.25f)}},
       {"LeadingZeros", "(i2.2,i4.3,i5.5)", {integer(7), integer(12), integer(-42)}},
       {"NoDataDescriptor", "('ab',x,'c''d')", {}},
   };

@@ -113,7 +113,8 @@ std::string read_card(Card card, Branches branches = {}) {
     read_statement(header_card_format.view(),
                    {integer(n[0]), integer(n[1]), integer(n[2]), integer(n[3]), integer(n[4]), characters(name, 10)},
                    branches, header_line);
-    out << n[0] << ' ' << n[1] << ' ' << n[2] << ' ' << n[3] << ' ' << n[4] << " [" << std::string_view(name, 10) << ']';
+    out << n[0] << ' ' << n[1] << ' ' << n[2] << ' ' << n[3] << ' ' << n[4] << " [" << std::string_view(name, 10)
+        << ']';
   } else if (card == Card::daily) {
     std::int32_t month = -1, day = -1, wind[4] = {-1, -1, -1, -1}, pressure[4] = {-1, -1, -1, -1};
     float latitude[4] = {-1, -1, -1, -1}, longitude[4] = {-1, -1, -1, -1};
@@ -165,7 +166,7 @@ class ReadTest : public LayerStateTest {
   static void connect_unit3(stream *s) {
     unit_record *u = insert_unit(3);
     u->s = s;
-    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_READ, BLANK_NULL, DELIM_NONE,
+    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_READ,   BLANK_NULL, DELIM_NONE,
                           FORM_FORMATTED,    POSITION_ASIS, STATUS_OLD, PAD_YES};
     u->recl = g.max_offset;
     u->endfile = NO_ENDFILE;
@@ -185,10 +186,14 @@ std::string field_name(const ::testing::TestParamInfo<Case> &info) {
 std::string shown(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\x1a') out += "\\x1a";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\x1a')
+      out += "\\x1a";
+    else
+      out += c;
   }
   return out;
 }
@@ -320,9 +325,9 @@ constexpr CharacterCase character_cases[] = {
     {"(a10)", "Ab", 10, "Ab        "},          // cut short: filled with blanks
     {"(a1)", "*", 1, "*"},
     {"(a2)", "", 2, "  "},
-    {"(a5)", "abcde", 2, "de"},                 // a field wider than the item: its last characters
-    {"(a)", "xyz", 3, "xyz"},                   // no width: the item's length
-    {"(a3)", "A\rB", 3, "A\rB"},                // a carriage return not before a line feed is a byte
+    {"(a5)", "abcde", 2, "de"},   // a field wider than the item: its last characters
+    {"(a)", "xyz", 3, "xyz"},     // no width: the item's length
+    {"(a3)", "A\rB", 3, "A\rB"},  // a carriage return not before a line feed is a byte
     {"(a3)", "\t\x7f\xe9", 3, "\t\x7f\xe9"},
 };
 
@@ -432,7 +437,8 @@ struct ShortCardCase {
 };
 
 const ShortCardCase short_card_cases[] = {
-    {"FullCardRestSkipped", Card::daily, "00105 09/03*123 456  35 1004*1241000  40 1002L125 458  45  998E126 459  50  997*more\n",
+    {"FullCardRestSkipped", Card::daily,
+     "00105 09/03*123 456  35 1004*1241000  40 1002L125 458  45  998E126 459  50  997*more\n",
      "9 3 *12.3,45.6,35,1004 *12.4,100.0,40,1002 L12.5,45.8,45,998 E12.6,45.9,50,997"},
     {"HeaderOf40Columns", Card::header, "00100 09/03/1990 M= 2  7 SNBR= 999 ISADO\n", "9 3 1990 2 7 [ISADO     ]"},
     {"DailyOf77Columns", Card::daily, "00105 09/03*123 456  35 1004*1241000  40 1002L125 458  45  998E126 459  50 99\n",
@@ -462,9 +468,9 @@ INSTANTIATE_TEST_SUITE_P(ConverterFormats, ShortCard, ::testing::ValuesIn(short_
 struct EndCase {
   const char *name;
   std::string_view content;
-  const char *trailer;            // the trailer read's item
-  unit_endfile after_trailer;     // end-of-file state after the trailer read
-  unit_endfile after_header;      // ... after the header read that finds the end
+  const char *trailer;         // the trailer read's item
+  unit_endfile after_trailer;  // end-of-file state after the trailer read
+  unit_endfile after_header;   // ... after the header read that finds the end
 };
 
 using namespace std::string_view_literals;
@@ -474,8 +480,14 @@ const EndCase end_cases[] = {
     {"LastCardWithoutLineFeed", "00115 HRBTX1"sv, "[HR]", AT_ENDFILE, AFTER_ENDFILE},
     {"LastFieldCutByTheEnd", "00115 H"sv, "[H ]", AT_ENDFILE, AFTER_ENDFILE},
     {"CarriageReturnLineFeed", "00115 HRBTX1\r\n"sv, "[HR]", AT_ENDFILE, AFTER_ENDFILE},
-    {"Byte26AfterTheCard", "00115 HRBTX1\n\x1a" "00120 06/25/1991 M= 1  8\n"sv, "[HR]", AT_ENDFILE, AFTER_ENDFILE},
-    {"Byte26InsideTheCard", "00115 H\x1a" "RBTX1\n00120 06/25/1991 M= 1  8\n"sv, "[H ]", AT_ENDFILE, AFTER_ENDFILE},
+    {"Byte26AfterTheCard",
+     "00115 HRBTX1\n\x1a"
+     "00120 06/25/1991 M= 1  8\n"sv,
+     "[HR]", AT_ENDFILE, AFTER_ENDFILE},
+    {"Byte26InsideTheCard",
+     "00115 H\x1a"
+     "RBTX1\n00120 06/25/1991 M= 1  8\n"sv,
+     "[H ]", AT_ENDFILE, AFTER_ENDFILE},
     // The header read takes the line feed early and meets the end inside a field.
     {"EmptyLineAfterTheCard", "00115 HRBTX1\n\n"sv, "[HR]", NO_ENDFILE, NO_ENDFILE},
     {"BlankLineAfterTheCard", "00115 HRBTX1\n      \n"sv, "[HR]", NO_ENDFILE, NO_ENDFILE},
@@ -517,8 +529,7 @@ TEST_F(ReadTest, EmptyFileIsAtItsEndFromTheOpen) {
 TEST_F(ReadTest, EndInsideADailyCard) {
   open_input("00105 09/03*12");
   EXPECT_EXIT(read_card(Card::daily, no_branch), ExitedWithCode(2), Eq(report(daily_line, "End of file")));
-  EXPECT_EQ(read_card(Card::daily),
-            "9 3 *1.2,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1");
+  EXPECT_EQ(read_card(Card::daily), "9 3 *1.2,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1 ?-1.0,-1.0,-1,-1");
   EXPECT_EQ(ioparm.library_return, LIBRARY_END);
   EXPECT_EQ(unit3()->endfile, NO_ENDFILE);
 }
@@ -585,7 +596,10 @@ const TextModeCase text_mode_cases[] = {
     {"LineFeedAfterCarriageReturn", "AB\r\nCD\n", "(a3)", 3, "AB ", "CD"},
     {"OnlyTheReturnBeforeTheLineFeedGoes", "AB\r\r\nCD\n", "(a4)", 4, "AB\r ", "CD"},
     {"LoneCarriageReturnAtTheEnd", "AB\r", "(a3)", 3, "AB\r", ""},
-    {"Byte26EndsTheData", "ABC\x1a" "DEF\nGH\n", "(a6)", 6, "ABC   ", ""},
+    {"Byte26EndsTheData",
+     "ABC\x1a"
+     "DEF\nGH\n",
+     "(a6)", 6, "ABC   ", ""},
     {"LineFeedStartsTheNextBlock", carriage_return_ending_a_block("\nNEXT1\n"), "(8186x,a7)", 7, "ABCDE  ", "NE"},
     {"OtherByteStartsTheNextBlock", carriage_return_ending_a_block("X\nNEXT1\n"), "(8186x,a7)", 7, "ABCDE\rX", "NE"},
     {"FileEndsWithTheBlock", carriage_return_ending_a_block(""), "(8186x,a7)", 7, "ABCDE\r ", ""},
@@ -618,8 +632,7 @@ TEST_F(ReadTest, FailedReadOfADirectoryIsAnOperatingSystemError) {
   const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   connect_unit3(fd_to_stream(fd, ACTION_READ));
-  EXPECT_EXIT(read_card(Card::header, end_branch), ExitedWithCode(2),
-              Eq(report(header_line, std::strerror(EISDIR))));
+  EXPECT_EXIT(read_card(Card::header, end_branch), ExitedWithCode(2), Eq(report(header_line, std::strerror(EISDIR))));
   read_card(Card::header);
   EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
 }
@@ -644,7 +657,7 @@ struct FailingReadCase {
 
 constexpr FailingReadCase failing_read_cases[] = {
     {"AtTheFirstByteOfAField", 0},
-    {"InsideAField", 1},                 // not a field cut short
+    {"InsideAField", 1},  // not a field cut short
     {"WhileTheRestOfTheLineIsSkipped", 2},
 };
 
@@ -657,8 +670,7 @@ TEST_P(FailingRead, IsAnOperatingSystemError) {
   FailingReads::bytes_left = GetParam().bytes_before_failure;
   s->alloc_r_at = FailingReads::alloc_r_at;
 
-  EXPECT_EXIT(read_characters("(a2)", 2, end_branch), ExitedWithCode(2),
-              Eq(report(daily_line, std::strerror(EIO))));
+  EXPECT_EXIT(read_characters("(a2)", 2, end_branch), ExitedWithCode(2), Eq(report(daily_line, std::strerror(EIO))));
   read_characters("(a2)", 2);
   EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
   s->alloc_r_at = FailingReads::real;
@@ -676,9 +688,8 @@ double by_the_general_conversion(std::uint64_t digits, int power) {
 }
 
 TEST(ExactDecimal, AgreesWithTheGeneralConversionWhereItAnswers) {
-  const std::uint64_t mantissas[] = {0,      1,          5,          9,          10,          123,
-                                     999,    1005,       9999,       123456789,  4503599627370495,
-                                     9007199254740992,   9007199254740993};
+  const std::uint64_t mantissas[] = {
+      0, 1, 5, 9, 10, 123, 999, 1005, 9999, 123456789, 4503599627370495, 9007199254740992, 9007199254740993};
   int answered = 0;
   for (const std::uint64_t digits : mantissas) {
     for (int power = -30; power <= 30; ++power) {
@@ -731,9 +742,11 @@ std::vector<CardsCase> cards_cases() {
       {"CrLf", "00005 08/29/2005    6 12           KATRINA   \r\n" + daily.substr(0, 80) + "\r\n00015 HR\r\n", storm},
       {"ShortDailyCard", header + "00010 08/29*270 898 110  920*286 898\n00015 HR\n", storm},
       {"ShortHeaderCard", "00005 08/29/2005    6 12           KATR\n" + daily + "00015 HR\n", storm},
-      {"BadLatitude", header + "00010 08/29*2x0 898 110  920*286 898  90  948E303 890  50  985E325 885  30  995*\n",
+      {"BadLatitude",
+       header + "00010 08/29*2x0 898 110  920*286 898  90  948E303 890  50  985E325 885  30  995*\n",
        {Card::header, Card::daily, Card::daily}},
-      {"BlankSlots", header + "00010 08/29*270 898 110  920                                                  \n", storm},
+      {"BlankSlots", header + "00010 08/29*270 898 110  920                                                  \n",
+       storm},
       {"SignsAndPoints", header + "00010 08/29*-27 8.9 110  920* 2.8-1.2  90  948E303 890  50  985E3.5 885  30  995*\n",
        storm},
       {"EndOfFileInsideACard", header + "00010 08/29*270 898 11", {Card::header, Card::daily, Card::daily}},
@@ -742,7 +755,7 @@ std::vector<CardsCase> cards_cases() {
 
 class CardsReadBothWays : public ReadCase<CardsCase> {
  protected:
-  std::string read_all(const CardsCase &c) {
+  static std::string read_all(const CardsCase &c) {
     open_input(c.input);
     std::string seen;
     for (const Card card : c.cards) {

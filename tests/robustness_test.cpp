@@ -1,7 +1,7 @@
 // Robustness of the whole program: memory stays flat on huge inputs, output meets a
 // closed or slow pipe, and hostile, slow or vanishing input ends in an exact outcome.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,11 +35,9 @@ using e2e::Fix;
 using e2e::Invocation;
 using e2e::kHeaderLine;
 using e2e::kSeparator;
-using e2e::report;
 using e2e::Outcome;
+using e2e::report;
 using e2e::TempDir;
-
-
 
 // A track text and the CSV lines it turns into (without the table's header line).
 struct Track {
@@ -93,9 +91,7 @@ void expect_outcome(const Outcome& got, std::string_view out, std::string_view e
 // Parameters print as their case names in failure messages.
 template <typename Case>
   requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // ---------------------------------------------------------------------------------
 // Children whose standard output the test holds, ended by a deadline
@@ -109,6 +105,7 @@ pid_t spawn(const std::vector<std::string>& args, const fs::path& cwd, int out_f
   const int in_fd = e2e::detail::open_lifted("/dev/null", O_RDONLY);
   const int err_fd = e2e::detail::open_lifted(err_path, O_WRONLY | O_CREAT | O_TRUNC);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   const std::string dir = cwd.string();
@@ -215,8 +212,8 @@ Peak peak_rss(const TempDir& dir, const fs::path& track, const fs::path& out_pat
   const fs::path rss = dir.path() / "rss.txt";
   const fs::path err = dir.path() / "err.txt";
   const int out_fd = e2e::detail::open_lifted(out_path, O_WRONLY | O_CREAT | O_TRUNC);
-  const pid_t pid = spawn({"/usr/bin/time", "-f", "%M", "-o", rss.string(), TRAKCSV_BINARY, track.string()},
-                          dir.path(), out_fd, err);
+  const pid_t pid =
+      spawn({"/usr/bin/time", "-f", "%M", "-o", rss.string(), TRAKCSV_BINARY, track.string()}, dir.path(), out_fd, err);
   ::close(out_fd);
   const std::optional<int> status = finish(pid, Clock::now() + 110s);
   Peak peak;
@@ -252,7 +249,7 @@ constexpr bool kSanitized = false;
 TEST(HugeInput, PeakMemoryDoesNotGrowWithTheInput) {
   if (kSanitized) GTEST_SKIP() << "peak RSS is not the converter's under AddressSanitizer";
   if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "/usr/bin/time is missing: cannot measure peak RSS";
-  constexpr size_t kMB = 1024 * 1024;
+  constexpr size_t kMB = size_t{1024} * 1024;
   TempDir dir;
 
   // About 1 MB of valid storms, written once as the small file and 200 times as the big one.
@@ -265,8 +262,8 @@ TEST(HugeInput, PeakMemoryDoesNotGrowWithTheInput) {
   // 100 MB of blanks and no line feed: one header card of blank fields (numbers 0,
   // name blank, day count 0), whose end skips the rest of the line into the end of
   // the data; the trailer read then finds nothing.
-  const Peak line = peak_rss(dir, write_repeated(dir.path() / "line.trk", std::string(kMB, ' '), 100 * kMB),
-                             dir.path() / "line.csv");
+  const Peak line =
+      peak_rss(dir, write_repeated(dir.path() / "line.trk", std::string(kMB, ' '), 100 * kMB), dir.path() / "line.csv");
   fs::remove(dir.path() / "line.trk");
 
   std::cout << "peak RSS (KB): 1 MB of cards " << small.kb << ", 200 MB of cards " << big.kb
@@ -298,7 +295,7 @@ struct GoneReaderCase {
   size_t read_before_close;  // bytes the reader takes before it closes its end
   int signal;                // the signal that ends the converter, or 0
   std::string err;
-  int status;                // exit status when no signal ends it
+  int status;  // exit status when no signal ends it
 };
 
 std::vector<GoneReaderCase> gone_reader_cases() {
@@ -378,7 +375,7 @@ struct Field {
   int card;    // 0 header, 1 daily, 2 trailer
   int column;  // counted from 1; never a line's last, where a CR would join the line end
   Effect effect;
-  int line = 0;   // the statement that fails, for a numeric field
+  int line = 0;  // the statement that fails, for a numeric field
   int row = -1;  // the row that shows a copied byte (-1: every row)
   int at = 0;    // and where in it; negative counts back from the line feed, at -1
 };
@@ -450,8 +447,8 @@ std::vector<ByteCase> byte_cases() {
   for (const Field& field : kFields) {
     for (const Byte& byte : kBytes) {
       ByteCase c{std::string(field.name) + "_" + byte.name,
-                 kAlpha.text + poke(kBravo.text, field.card, field.column, byte.value),
-                 kHeaderLine + kAlpha.csv, "", 0};
+                 kAlpha.text + poke(kBravo.text, field.card, field.column, byte.value), kHeaderLine + kAlpha.csv, "",
+                 0};
       switch (field.effect) {
         case Effect::kIgnored: c.out += kBravo.csv; break;
         case Effect::kCopied: c.out += poke_rows(kBravo.csv, field.row, field.at, byte.value); break;
@@ -540,8 +537,8 @@ std::vector<ShapeCase> shape_cases() {
       {"ElevenLineFeeds", std::string(11, '\n'), kHeaderLine, "", 0},
       {"TwelveLineFeedsLeaveNoTrailer", std::string(12, '\n'), kHeaderLine, eof_at_36, 2},
       {"FourteenLineFeedsAreOneEmptyStorm", std::string(14, '\n'), kHeaderLine + kSeparator, "", 0},
-      {"ThousandEmptyStormsAndAHeader", std::string(14 * 1000 + 13, '\n'),
-       kHeaderLine + repeated(kSeparator, 1000), eof_at_36, 2},
+      {"ThousandEmptyStormsAndAHeader", std::string(14 * 1000 + 13, '\n'), kHeaderLine + repeated(kSeparator, 1000),
+       eof_at_36, 2},
       // Day count 99 and the file ends after five daily cards; with the trailer card
       // after them, that card is read as the sixth daily card.
       {"NinetyNineDaysFileEnds", kAlpha.text + five_days, kHeaderLine + kAlpha.csv, report(26, "End of file"), 2},
@@ -575,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, OddShape, ::testing::ValuesIn(shape_cases()
 
 // Writes the pieces into the FIFO with a pause after each, then closes it. Ends by
 // its alarm if no reader comes, and by SIGPIPE if the reader leaves early.
-pid_t feed_slowly(const fs::path& fifo, std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+pid_t feed_slowly(const fs::path& fifo, const std::vector<std::string>& pieces, std::chrono::milliseconds pause) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::alarm(e2e::kTimeoutSeconds);
@@ -633,8 +630,11 @@ std::vector<FifoCase> fifo_cases() {
       {"SlowWriterPiecesCutMidCard", cut_every(three.text, 173), kHeaderLine + three.csv, "", 0},
       {"SlowWriterSplitsEveryCrLf", cut_after_each_cr(with_crlf(three.text)), kHeaderLine + three.csv, "", 0},
       // The fields present are read; the next one finds the end of the data.
-      {"WriterStopsInsideDailyCard", {kAlpha.text, bravo_header_and_half_daily}, kHeaderLine + kAlpha.csv,
-       report(26, "End of file"), 2},
+      {"WriterStopsInsideDailyCard",
+       {kAlpha.text, bravo_header_and_half_daily},
+       kHeaderLine + kAlpha.csv,
+       report(26, "End of file"),
+       2},
       // The end of the data inside a header card ends the loop; the part card is dropped.
       {"WriterStopsInsideHeaderCard", {kAlpha.text, kBravo.text.substr(0, 20)}, kHeaderLine + kAlpha.csv, "", 0},
   };

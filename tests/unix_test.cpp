@@ -50,10 +50,10 @@ ssize_t kernel_write(int fd, const void *buffer, std::size_t n) {
 
 }  // namespace
 
-extern "C" ssize_t write(int fd, const void *buffer, size_t n) {
-  if (fd != watch.fd) return kernel_write(fd, buffer, n);
+extern "C" ssize_t write(int fd, const void *buf, size_t n) {
+  if (fd != watch.fd) return kernel_write(fd, buf, n);
   const std::size_t call = watch.asked.size();
-  const ssize_t result = watch.fault != nullptr ? watch.fault(fd, buffer, n, call) : kernel_write(fd, buffer, n);
+  const ssize_t result = watch.fault != nullptr ? watch.fault(fd, buf, n, call) : kernel_write(fd, buf, n);
   const int saved_errno = errno;
   watch.asked.push_back(n);
   watch.answered.push_back(result);
@@ -191,7 +191,7 @@ struct PositionCase {
   int flags;
   off_t moved_to;  // -1: the position is left where the open put it
   std::size_t written;
-  const char *kept;  // the part of the old content before the new bytes
+  const char *kept;   // the part of the old content before the new bytes
   const char *after;  // the part of the old content after them
 };
 
@@ -233,8 +233,8 @@ struct WriteFaultCase {
   const char *name;
   fault_hook fault;
   try_result result;
-  int error;                  // errno after a failed flush
-  std::size_t calls;          // write calls made by the first flush
+  int error;          // errno after a failed flush
+  std::size_t calls;  // write calls made by the first flush
 };
 
 constexpr std::size_t fault_data_size = 5000;
@@ -338,7 +338,7 @@ TEST_F(StreamTest, InterruptedWritesOnASlowPipeLoseNothing) {
   ASSERT_GE(pipe.write_end, 0);
   ASSERT_GE(::fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 4096);
   OwnedStream s(fd_to_stream(pipe.write_end, ACTION_WRITE));
-  const std::string data = numbered_bytes(16 * BUFFER_SIZE);
+  const std::string data = numbered_bytes(16 * static_cast<std::size_t>(BUFFER_SIZE));
   {
     Watching watching(pipe.write_end);
     InterruptingTimer timer;
@@ -416,6 +416,7 @@ Outcome run_requests(const std::string &path, bool inline_room) {
         return s->alloc_w_at(s.get(), &length, -1);
       }();
       if (room == nullptr) ADD_FAILURE() << "no room at request " << i;
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): room in the stream's buffer, not a string
       if (room != nullptr && n > 0) std::memcpy(room, text.data(), text.size());
       written += static_cast<std::size_t>(n);
       if (i % 50 == 0 && s->sfree(s.get()) != SUCCESS) ADD_FAILURE() << "sfree failed at request " << i;

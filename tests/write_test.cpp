@@ -33,9 +33,7 @@ struct IntegerCase {
   const char *format;
   std::int32_t value;
   const char *field;
-  friend std::ostream &operator<<(std::ostream &os, const IntegerCase &c) {
-    return os << c.format << " " << c.value;
-  }
+  friend std::ostream &operator<<(std::ostream &os, const IntegerCase &c) { return os << c.format << " " << c.value; }
 };
 
 constexpr IntegerCase kIntegerCases[] = {
@@ -206,7 +204,7 @@ class FixedPointProperty : public LayerTest {
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 TEST_F(FixedPointProperty, EveryFloatAroundTheRoundingAndOverflowEdges) {
-  const float centres[] = {0.0f,   0.05f,  0.15f,  0.25f,  0.95f,   1.0f,    9.95f,
+  const float centres[] = {0.0f,   0.05f,  0.15f,  0.25f,   0.95f,   1.0f,     9.95f,
                            12.25f, 99.95f, 100.0f, 999.95f, 1000.0f, 9999.95f, 10000.0f};
   constexpr std::uint32_t kHalfWindow = 8192;
   std::vector<float> values;
@@ -265,7 +263,8 @@ TEST(FastEditing, OneDecimalAgreesWithTheDecimalTextOnASample) {
       char general[16];
       edit_real(fast, w, 1, &v, 4);
       edit_f(general, w, 1, static_cast<double>(v));
-      if (std::string_view(fast, static_cast<std::size_t>(w)) != std::string_view(general, static_cast<std::size_t>(w)) &&
+      if (std::string_view(fast, static_cast<std::size_t>(w)) !=
+              std::string_view(general, static_cast<std::size_t>(w)) &&
           ++mismatches <= 10)
         ADD_FAILURE() << "bits 0x" << std::hex << bits << std::dec << " F" << w << ".1: [" << std::string_view(fast, w)
                       << "] against [" << std::string_view(general, w) << "]";
@@ -285,7 +284,8 @@ TEST(FastEditing, SmallIntegersAgreeWithTheGeneralEditing) {
         char general[24];
         if (!edit_small_i(fast, w, m, v)) continue;
         edit_i_general(general, w, m, v);
-        if (std::string_view(fast, static_cast<std::size_t>(w)) != std::string_view(general, static_cast<std::size_t>(w)) &&
+        if (std::string_view(fast, static_cast<std::size_t>(w)) !=
+                std::string_view(general, static_cast<std::size_t>(w)) &&
             ++mismatches <= 10)
           ADD_FAILURE() << "I" << w << "." << m << " of " << v << ": [" << std::string_view(fast, w) << "] against ["
                         << std::string_view(general, w) << "]";
@@ -398,9 +398,16 @@ TEST_F(LayerTest, EveryStatementEndsItsRecordWithOneLineFeed) {
     const char *adds;
   };
   const Step steps[] = {
-      {[] { write_table_header(); }, "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n"},
-      {[] { write_formatted("(i4,',',i2.2)", {integer(1990), integer(7)}); }, "1990,07\n"},
-      {[] { write_list({"a", "b"}); }, " ab\n"},
+      {[] { write_table_header(); },
+       "\"SYear\",\"Sn\",\"name\",\"Yr\",\"Mo\",\"Da\",\"hr\",\"lat\",\"lon\",\"Wmax\",\"pmin\",\"ET\"\n"},
+      {[] {
+         write_formatted("(i4,',',i2.2)", {integer(1990), integer(7)});
+       },
+       "1990,07\n"},
+      {[] {
+         write_list({"a", "b"});
+       },
+       " ab\n"},
       {[] { write_formatted("()", {}); }, "\n"},
       {[] { write_formatted("(a1,'\"')", {text("S")}); }, "S\"\n"},
       {[] { write_list({""}); }, " \n"},

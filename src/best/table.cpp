@@ -37,20 +37,20 @@ void write_separator() {
 
 }  // namespace
 
-void write_row(StormHeader &h, Observation &o) {
+void write_row(StormHeader &header, Observation &fix) {
   begin_write(43, row_format);
-  transfer_integer(&h.year, 4);
-  transfer_integer(&h.storm_number, 4);
-  transfer_character(h.name, sizeof h.name);
-  transfer_integer(&o.year, 4);
-  transfer_integer(&o.month, 4);
-  transfer_integer(&o.day, 4);
-  transfer_integer(&o.hour, 4);
-  transfer_real(&o.latitude, 4);
-  transfer_real(&o.longitude, 4);
-  transfer_integer(&o.wind, 4);
-  transfer_integer(&o.pressure, 4);
-  transfer_character(&o.stage_flag, 1);
+  transfer_integer(&header.year, 4);
+  transfer_integer(&header.storm_number, 4);
+  transfer_character(header.name, sizeof header.name);
+  transfer_integer(&fix.year, 4);
+  transfer_integer(&fix.month, 4);
+  transfer_integer(&fix.day, 4);
+  transfer_integer(&fix.hour, 4);
+  transfer_real(&fix.latitude, 4);
+  transfer_real(&fix.longitude, 4);
+  transfer_integer(&fix.wind, 4);
+  transfer_integer(&fix.pressure, 4);
+  transfer_character(&fix.stage_flag, 1);
   st_write_done();
 }
 

@@ -76,7 +76,7 @@ inline char *digits_before(char *end, std::uint64_t v) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   while (v >= 100) {
-    const auto pair = static_cast<unsigned>(v % 100);
+    const auto pair = static_cast<std::size_t>(v % 100);
     v /= 100;
     end -= 2;
     std::memcpy(end, pairs + 2 * pair, 2);

@@ -98,11 +98,20 @@ format_token format_lex() {
   int c = next_char(false);
   switch (c) {
     case -1: return FMT_END;
-    case '\'': case '"': return lex_literal(c);
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-      read_number(c);
-      return fmt.value == 0 ? FMT_ZERO : FMT_POSINT;
-    case '+': case '-': {
+    case '\'':
+    case '"': return lex_literal(c);
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': read_number(c); return fmt.value == 0 ? FMT_ZERO : FMT_POSINT;
+    case '+':
+    case '-': {
       int d = next_char(false);
       if (d < '0' || d > '9') {
         if (d != -1) unget_char();
@@ -223,7 +232,10 @@ void parse_data_descriptor(fnode **head, fnode **tail, format_token t, int repea
   fnode *f = get_fnode(head, tail, t);
   f->repeat = repeat;
   switch (t) {
-    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: parse_integer_descriptor(f); break;
+    case FMT_I:
+    case FMT_B:
+    case FMT_O:
+    case FMT_Z: parse_integer_descriptor(f); break;
     case FMT_A: parse_width_descriptor(f, false); break;
     case FMT_L: parse_width_descriptor(f, true); break;
     default: parse_real_descriptor(f); break;
@@ -241,7 +253,10 @@ fnode *parse_format_list() {
     if (fmt.error != nullptr) return head;
     format_token t = format_lex();
     if (state == BETWEEN) {
-      if (t == FMT_COMMA) { state = ITEM; continue; }
+      if (t == FMT_COMMA) {
+        state = ITEM;
+        continue;
+      }
       if (t == FMT_RPAREN) return head;
       record_error(t == FMT_END ? "Unexpected end of format string" : "Missing comma in format");
       return head;
@@ -279,8 +294,7 @@ fnode *parse_format_list() {
       continue;
     }
     switch (t) {
-      case FMT_RPAREN:
-        return head;
+      case FMT_RPAREN: return head;
       case FMT_LPAREN: {
         fnode *group = get_fnode(&head, &tail, FMT_LPAREN);
         group->repeat = 1;
@@ -315,15 +329,23 @@ fnode *parse_format_list() {
         state = OPTIONAL_COMMA;
         break;
       }
-      case FMT_SLASH: case FMT_COLON: case FMT_DOLLAR:
+      case FMT_SLASH:
+      case FMT_COLON:
+      case FMT_DOLLAR:
         get_fnode(&head, &tail, t)->repeat = 1;
         state = OPTIONAL_COMMA;
         break;
-      case FMT_S: case FMT_SS: case FMT_SP: case FMT_BN: case FMT_BZ:
+      case FMT_S:
+      case FMT_SS:
+      case FMT_SP:
+      case FMT_BN:
+      case FMT_BZ:
         get_fnode(&head, &tail, t)->repeat = 1;
         state = BETWEEN;
         break;
-      case FMT_T: case FMT_TL: case FMT_TR: {
+      case FMT_T:
+      case FMT_TL:
+      case FMT_TR: {
         fnode *f = get_fnode(&head, &tail, t);
         f->repeat = 1;
         if (format_lex() != FMT_POSINT) {
@@ -334,11 +356,8 @@ fnode *parse_format_list() {
         state = BETWEEN;
         break;
       }
-      case FMT_BADSTRING:
-        return head;
-      case FMT_END:
-        record_error("Unexpected end of format string");
-        return head;
+      case FMT_BADSTRING: return head;
+      case FMT_END: record_error("Unexpected end of format string"); return head;
       default:
         if (is_data_descriptor(t)) {
           parse_data_descriptor(&head, &tail, t, 1);

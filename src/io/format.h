@@ -6,20 +6,62 @@
 #include "io/io.h"
 
 enum format_token {
-  FMT_NONE = 0, FMT_UNKNOWN, FMT_SIGNED_INT, FMT_ZERO, FMT_POSINT, FMT_PERIOD, FMT_COMMA, FMT_COLON,
-  FMT_SLASH, FMT_DOLLAR, FMT_T, FMT_TR, FMT_TL, FMT_LPAREN, FMT_RPAREN, FMT_X, FMT_S, FMT_SS, FMT_SP,
-  FMT_STRING, FMT_BADSTRING, FMT_P, FMT_I, FMT_B, FMT_BN, FMT_BZ, FMT_O, FMT_Z, FMT_F, FMT_E, FMT_EN,
-  FMT_ES, FMT_G, FMT_L, FMT_A, FMT_D, FMT_H, FMT_END
+  FMT_NONE = 0,
+  FMT_UNKNOWN,
+  FMT_SIGNED_INT,
+  FMT_ZERO,
+  FMT_POSINT,
+  FMT_PERIOD,
+  FMT_COMMA,
+  FMT_COLON,
+  FMT_SLASH,
+  FMT_DOLLAR,
+  FMT_T,
+  FMT_TR,
+  FMT_TL,
+  FMT_LPAREN,
+  FMT_RPAREN,
+  FMT_X,
+  FMT_S,
+  FMT_SS,
+  FMT_SP,
+  FMT_STRING,
+  FMT_BADSTRING,
+  FMT_P,
+  FMT_I,
+  FMT_B,
+  FMT_BN,
+  FMT_BZ,
+  FMT_O,
+  FMT_Z,
+  FMT_F,
+  FMT_E,
+  FMT_EN,
+  FMT_ES,
+  FMT_G,
+  FMT_L,
+  FMT_A,
+  FMT_D,
+  FMT_H,
+  FMT_END
 };
 
 // The descriptors that take an item.
 constexpr bool is_data_descriptor(format_token t) {
   switch (t) {
-    case FMT_I: case FMT_B: case FMT_O: case FMT_Z: case FMT_F: case FMT_E: case FMT_EN:
-    case FMT_ES: case FMT_G: case FMT_L: case FMT_A: case FMT_D:
-      return true;
-    default:
-      return false;
+    case FMT_I:
+    case FMT_B:
+    case FMT_O:
+    case FMT_Z:
+    case FMT_F:
+    case FMT_E:
+    case FMT_EN:
+    case FMT_ES:
+    case FMT_G:
+    case FMT_L:
+    case FMT_A:
+    case FMT_D: return true;
+    default: return false;
   }
 }
 
@@ -33,9 +75,16 @@ struct fnode {
     fnode *child;  // a group's list
     int n;         // X: character positions
     int w;         // the width of any data descriptor
-    struct { int w, m; } integer;
-    struct { int w, d, e; } real;
-    struct { const char *p; int length; } string;
+    struct {
+      int w, m;
+    } integer;
+    struct {
+      int w, d, e;
+    } real;
+    struct {
+      const char *p;
+      int length;
+    } string;
   } u;
   int count;
   fnode *current;

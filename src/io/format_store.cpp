@@ -22,18 +22,18 @@ namespace {
 struct kept_format {
   const char *text;
   int length;
-  unit_mode mode;         // a read checks widths that a write does not
+  unit_mode mode;  // a read checks widths that a write does not
   fnode *root;
   fnode *last_group;      // where a restarted walk begins; none for the whole format
   const char *parse_end;  // the parser's cursor at the end: the caret of later errors
   int first_node, end_node;
-  fnode **walk;           // the nodes in the order the walk hands them out; none
-  walk_span *spans;       // when it is too long to record; the spans beside them
+  fnode **walk;      // the nodes in the order the walk hands them out; none
+  walk_span *spans;  // when it is too long to record; the spans beside them
   int walk_length;
-  int restart_at;         // the walk's index where a restart begins
-  bool data_in_walk;      // a data descriptor in the whole walk, and in its tail
-  bool data_in_tail;      // from restart_at on: whether a used-up walk restarts
-  walk_span lead;         // the nodes before the first data descriptor
+  int restart_at;     // the walk's index where a restart begins
+  bool data_in_walk;  // a data descriptor in the whole walk, and in its tail
+  bool data_in_tail;  // from restart_at on: whether a used-up walk restarts
+  walk_span lead;     // the nodes before the first data descriptor
 };
 
 constexpr int GLUE_SIZE = 4096;
@@ -262,7 +262,8 @@ void free_fnodes() {
 const char *walk_kept_format(const char *text, int length) {
   // Statements come in runs of the same format: the one found last is tried first.
   static int last = 0;
-  for (int i = last < kept.count ? last : 0, tried = 0; tried < kept.count; ++tried, i = i + 1 == kept.count ? 0 : i + 1) {
+  for (int i = last < kept.count ? last : 0, tried = 0; tried < kept.count;
+       ++tried, i = i + 1 == kept.count ? 0 : i + 1) {
     const kept_format &k = kept.format[i];
     if (k.text == text && k.length == length && k.mode == g.mode) {
       last = i;
@@ -287,4 +288,3 @@ void walk_new_format(fnode *tree, const char *text, int length, const char *pars
 }
 
 fnode *format_root() { return walk.root; }
-

@@ -23,7 +23,6 @@ struct walk_span {
              // the end is plain and fixed; -1 otherwise
 };
 
-
 // The walk of the statement in progress, over its kept format's recorded walk or, for a
 // format parsed for the statement alone or one too long to record, over its tree.
 struct statement_walk {

@@ -57,7 +57,8 @@ fnode *next_format_slow() {
     return f;
   }
   // A pass is over: it restarts only when it handed out a data descriptor.
-  if (walk.nodes != nullptr ? !(walk.restarted ? walk.data_in_tail : walk.data_in_walk) : !walk.reversion_ok) return nullptr;
+  if (walk.nodes != nullptr ? !(walk.restarted ? walk.data_in_tail : walk.data_in_walk) : !walk.reversion_ok)
+    return nullptr;
   // The next record begins with the restart; a colon is handed out first.
   g.reversion_flag = 1;
   walk.reversion_ok = false;
@@ -314,7 +315,8 @@ bool lead_in_one_piece() {
     if (walk.lead->rest > 0 && available >= walk.lead->rest &&
         std::memchr(bytes, '\n', static_cast<std::size_t>(walk.lead->rest)) == nullptr)
       walk.record_in_buffer = true;
-    if (!walk.record_in_buffer && (available < walk.lead->skip || has_line_feed(bytes, walk.lead->skip, available))) return false;
+    if (!walk.record_in_buffer && (available < walk.lead->skip || has_line_feed(bytes, walk.lead->skip, available)))
+      return false;
     take_bytes(s, walk.lead->skip);
     if (walk.lead->skip > 0) sf_seen_eor = 0;
   }
@@ -349,8 +351,8 @@ namespace {
 // in the read buffer (read), is done here in registers without a call; every other
 // goes, before anything has changed, to the walks above.
 // Takes the room of a span whose field has been edited, adds the glue, walks on.
-[[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w,
-                                                     bt type, char *next_item) {
+[[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w, bt type,
+                                                     char *next_item) {
   take_span(u, span, room, w, true);
   after_span(span, type, next_item);
 }
@@ -370,7 +372,8 @@ namespace {
 }
 
 void write_item(bt type, void *item, int size) {
-  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
+  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag)
+    return formatted_transfer(type, item, size);
   char *p = static_cast<char *>(item);
   if (walk.at < walk.length) {
     const walk_span &span = walk.spans[walk.at];
@@ -404,7 +407,8 @@ void write_item(bt type, void *item, int size) {
 }
 
 void read_item(bt type, void *item, int size) {
-  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag) return formatted_transfer(type, item, size);
+  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag)
+    return formatted_transfer(type, item, size);
   char *p = static_cast<char *>(item);
   if (walk.record_in_buffer && walk.at < walk.length) {
     const walk_span &span = walk.spans[walk.at];
@@ -416,8 +420,10 @@ void read_item(bt type, void *item, int size) {
       if (type == BT_INTEGER) {
         std::int64_t value;
         done = size == 4 && usual_integer_field(field, w, &value);
-        const auto single = static_cast<std::int32_t>(value);
-        if (done) std::memcpy(item, &single, 4);
+        if (done) {
+          const auto single = static_cast<std::int32_t>(value);
+          std::memcpy(item, &single, 4);
+        }
       } else if (type == BT_REAL && size == 4) {
         std::int64_t tenths;
         if (span.m == 1 && g.scale_factor == 0 && w <= 4 && usual_integer_field(field, w, &tenths)) {

@@ -32,7 +32,8 @@ void connect(const char *path) {
   }
   unit_record *u = insert_unit(ioparm.unit);
   u->s = s;
-  u->flags = unit_flags{ACCESS_SEQUENTIAL, action, BLANK_NULL, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+  u->flags =
+      unit_flags{ACCESS_SEQUENTIAL, action, BLANK_NULL, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
   u->recl = g.max_offset;
   test_endfile(u);
 }
@@ -49,7 +50,9 @@ void st_open() {
     const int length = ioparm.file == nullptr ? 0 : fstrlen(ioparm.file, ioparm.file_len);
     // The name field is short; a path of any length still gets a terminated copy.
     char local[256];
-    char *path = length < static_cast<int>(sizeof local) ? local : static_cast<char *>(get_mem(static_cast<std::size_t>(length) + 1));
+    char *path = length < static_cast<int>(sizeof local)
+                     ? local
+                     : static_cast<char *>(get_mem(static_cast<std::size_t>(length) + 1));
     if (length > 0) std::memcpy(path, ioparm.file, static_cast<std::size_t>(length));
     path[length] = '\0';
     connect(path);

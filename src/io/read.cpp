@@ -122,9 +122,21 @@ void read_x(const fnode *f) {
 
 void set_integer(void *dest, std::int64_t value, int kind) {
   switch (kind) {
-    case 1: { auto v = static_cast<std::int8_t>(value); std::memcpy(dest, &v, 1); break; }
-    case 2: { auto v = static_cast<std::int16_t>(value); std::memcpy(dest, &v, 2); break; }
-    case 4: { auto v = static_cast<std::int32_t>(value); std::memcpy(dest, &v, 4); break; }
+    case 1: {
+      auto v = static_cast<std::int8_t>(value);
+      std::memcpy(dest, &v, 1);
+      break;
+    }
+    case 2: {
+      auto v = static_cast<std::int16_t>(value);
+      std::memcpy(dest, &v, 2);
+      break;
+    }
+    case 4: {
+      auto v = static_cast<std::int32_t>(value);
+      std::memcpy(dest, &v, 4);
+      break;
+    }
     case 8: std::memcpy(dest, &value, 8); break;
     default: internal_error("Bad integer kind");
   }
@@ -302,7 +314,6 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   if (text != scratch) free_mem(text);
 }
 
-
 void store_real(void *dest, double value, int kind) {
   if (kind == 4) {
     const auto single = static_cast<float>(value);
@@ -344,8 +355,9 @@ void next_record_r() {
       const char *window;
       if (const int n = window_bytes(s, &window); n > 0) {
         // Most records end with their last field: the line feed is the next byte.
-        const auto *lf = *window == '\n' ? window
-                                          : static_cast<const char *>(std::memchr(window, '\n', static_cast<std::size_t>(n)));
+        const auto *lf = *window == '\n'
+                             ? window
+                             : static_cast<const char *>(std::memchr(window, '\n', static_cast<std::size_t>(n)));
         take_bytes(s, lf != nullptr ? static_cast<int>(lf - window) + 1 : n);
         if (lf != nullptr) break;
         continue;

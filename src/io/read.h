@@ -39,9 +39,8 @@ void convert_real(void *dest, const char *text, int kind);
 // gives it correctly rounded, as the general conversion would: at most 2^53 and a power
 // from -22 to 22, both exact, and one rounding. False otherwise.
 [[gnu::always_inline]] inline bool exact_decimal(std::uint64_t digits, long long power, bool negative, double *value) {
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits > (std::uint64_t{1} << 53) || power < -22 || power > 22) return false;
   const auto d = static_cast<double>(digits);
   const double v = power >= 0 ? d * powers_of_ten[power] : d / powers_of_ten[-power];

@@ -15,7 +15,8 @@ void init_standard_unit(int unit_number, stream *s, unit_action action, unit_end
   if (unit_number < 0) return;
   unit_record *u = insert_unit(unit_number);
   u->s = s;
-  u->flags = unit_flags{ACCESS_SEQUENTIAL, action, BLANK_ZERO, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+  u->flags =
+      unit_flags{ACCESS_SEQUENTIAL, action, BLANK_ZERO, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
   u->recl = options.default_recl;
   u->endfile = endfile;
 }

@@ -21,7 +21,8 @@ void catch_up(unix_stream *s) {
   s->ndirty += k;
   s->logical_offset += k;
   if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
-  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+  if (s->active < s->logical_offset - s->buffer_offset)
+    s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
   s->run_synced = s->run_next;
 }
 
@@ -57,7 +58,6 @@ void fd_alloc(unix_stream *s, file_offset where, int n) {
   s->buffer_offset = where;
 }
 
-
 // Drops each carriage return that stands before a line feed and ends the data at a
 // byte 26, in place; a carriage return that ends the block waits for the next one.
 int text_mode_input(unix_stream *s, char *buffer, int n) {
@@ -73,8 +73,10 @@ int text_mode_input(unix_stream *s, char *buffer, int n) {
     if (c == '\r') {
       if (i + 1 == n) {
         // Only a block that the file goes on after can tell what follows.
-        if (!s->data_ended) s->pending_cr = 1;
-        else buffer[out++] = c;
+        if (!s->data_ended)
+          s->pending_cr = 1;
+        else
+          buffer[out++] = c;
         break;
       }
       if (buffer[i + 1] == '\n') continue;
@@ -126,8 +128,6 @@ char *fd_refill(unix_stream *s, int *length) {
     }
   }
 }
-
-
 
 // A close is final: the unit that owned the stream is gone afterwards, so the
 // descriptor and the memory are released even when the last flush failed.
@@ -185,6 +185,7 @@ char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
   return fd_refill(s, length);
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): its type is the stream table's alloc_w_at
 char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
   catch_up(s);
@@ -213,7 +214,8 @@ char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
 
   s->logical_offset = where + n;
   if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
-  if (s->active < s->logical_offset - s->buffer_offset) s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+  if (s->active < s->logical_offset - s->buffer_offset)
+    s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
   start_run(s);
   return s->buffer + (where - s->buffer_offset);
 }

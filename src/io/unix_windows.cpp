@@ -55,6 +55,7 @@ file_offset host_file_length(int fd) {
 // _isatty holds for every character device, the NUL device too; only a console is a terminal.
 bool host_is_terminal(int fd) {
   DWORD mode;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands out the descriptor's handle as an integer
   return ::_isatty(fd) != 0 && ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &mode) != 0;
 }
 

@@ -16,7 +16,6 @@ namespace {
 // 1 when the previous list-directed item of the statement was of character type.
 int char_flag;
 
-
 }  // namespace
 
 void edit_i_general(char *p, int w, int m, std::int64_t v) {
@@ -94,7 +93,7 @@ bool edit_f1(char *field, int w, float value) {
   return true;
 }
 
-void edit_real_general(char *p, int w, int d, const void *source, int kind) {
+void edit_real_general(char *field, int w, int d, const void *source, int kind) {
   double x;
   float single = 0.0f;
   if (kind == 4) {
@@ -107,19 +106,19 @@ void edit_real_general(char *p, int w, int d, const void *source, int kind) {
     if (d < 0) internal_error("Unspecified precision");
     // A single-precision value with one decimal, as the row's latitude and longitude:
     // exact integer arithmetic gives the field that the decimal text would.
-    if (kind != 4 || d != 1 || !edit_f1(p, w, single)) edit_f(p, w, d, x);
+    if (kind != 4 || d != 1 || !edit_f1(field, w, single)) edit_f(field, w, d, x);
     return;
   }
   if (w <= 2) {
-    fill_bytes(p, '*', w);
+    fill_bytes(field, '*', w);
     return;
   }
-  fill_bytes(p, ' ', w);
+  fill_bytes(field, ' ', w);
   if (std::isnan(x)) {
-    std::memcpy(p + w - 3, "NaN", 3);
+    std::memcpy(field + w - 3, "NaN", 3);  // NOLINT(bugprone-not-null-terminated-result): a field, not a string
   } else {
-    std::memcpy(p + w - 3, "Inf", 3);
-    p[w - 4] = x < 0 ? '-' : '+';
+    std::memcpy(field + w - 3, "Inf", 3);  // NOLINT(bugprone-not-null-terminated-result): a field, not a string
+    field[w - 4] = x < 0 ? '-' : '+';
   }
 }
 
@@ -146,7 +145,8 @@ float_layout layout_f(double value, int d) {
   constexpr int precision = 24;
   char buffer[40];
   buffer[0] = '+';
-  const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+  const auto result =
+      std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
   *result.ptr = '\0';
   if (buffer[2] != '.' || buffer[27] != 'e') internal_error("printf is broken");
   int printed_exponent = 0;
@@ -259,7 +259,6 @@ void output_float(const fnode *f, double value) {
 }
 
 void edit_f(char *field, int w, int d, double value) { fill_f(field, w, layout_f(value, d)); }
-
 
 int write_char(char c) {
   char *p = write_block(1);

@@ -17,7 +17,6 @@
 
 enum sign_t { SIGN_NONE = 0, SIGN_MINUS = 1, SIGN_PLUS = 2 };
 
-
 void write_float(const fnode *f, const void *source, int kind);
 void output_float(const fnode *f, double value);
 // A real of kind 4 or 8 into an Fw.d field of w > 0 characters, for any value.
@@ -26,12 +25,10 @@ void edit_real_general(char *field, int w, int d, const void *source, int kind);
 // its 25-digit decimal text.
 void edit_f(char *field, int w, int d, double value);
 
-
 void list_formatted_write(bt type, void *p, int size);
 // The leading blank of a list-directed record; 1 when it got no room.
 int write_char(char c);
 void write_character(const char *source, int length);
-
 
 // Opens a record on the current unit when none is open.
 void pre_position();
@@ -51,10 +48,26 @@ void next_record_w(int done);
 
 inline std::int64_t extract_int(const void *source, int kind) {
   switch (kind) {
-    case 1: { std::int8_t v; std::memcpy(&v, source, 1); return v; }
-    case 2: { std::int16_t v; std::memcpy(&v, source, 2); return v; }
-    case 4: { std::int32_t v; std::memcpy(&v, source, 4); return v; }
-    case 8: { std::int64_t v; std::memcpy(&v, source, 8); return v; }
+    case 1: {
+      std::int8_t v;
+      std::memcpy(&v, source, 1);
+      return v;
+    }
+    case 2: {
+      std::int16_t v;
+      std::memcpy(&v, source, 2);
+      return v;
+    }
+    case 4: {
+      std::int32_t v;
+      std::memcpy(&v, source, 4);
+      return v;
+    }
+    case 8: {
+      std::int64_t v;
+      std::memcpy(&v, source, 8);
+      return v;
+    }
     default: internal_error("bad integer kind");
   }
 }
@@ -164,6 +177,7 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
 [[gnu::always_inline]] inline bool tenths_of(float value, std::uint64_t *tenths) {
   const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
   if (!(scaled < 4503599627370496.0)) return false;  // 2^52
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): scaled is not negative and exact, as said above
   *tenths = static_cast<std::uint64_t>(scaled + 0.5);
   return true;
 }
@@ -181,7 +195,7 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   // point and the tenth.
   const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
   if (nwhole + 2 + (sign != SIGN_NONE ? 1 : 0) > w) return false;
-  const auto tenth = static_cast<std::uint64_t>('0' + (small - 10 * whole));
+  const std::uint64_t tenth = '0' + (small - 10 * whole);
   std::uint64_t word =
       0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
   if (sign != SIGN_NONE) {

@@ -90,17 +90,11 @@ void generate_error(error_codes family, const char *message) {
   runtime_error(message != nullptr ? message : translate_error(family));
 }
 
-void runtime_error(const char *message) {
-  fatal(2, "Kelmari runtime error: %s\n", message, nullptr);
-}
+void runtime_error(const char *message) { fatal(2, "Kelmari runtime error: %s\n", message, nullptr); }
 
-void os_error(const char *message) {
-  fatal(1, "Operating system error: %s\n%s\n", get_oserror(), message);
-}
+void os_error(const char *message) { fatal(1, "Operating system error: %s\n%s\n", get_oserror(), message); }
 
-void internal_error(const char *message) {
-  fatal(3, "Internal Error: %s\n", message, nullptr);
-}
+void internal_error(const char *message) { fatal(3, "Internal Error: %s\n", message, nullptr); }
 
 void show_locus() {
   if (!options.locus || filename == nullptr) return;

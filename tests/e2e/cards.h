@@ -32,8 +32,8 @@ class TrackBuilder {
  public:
   // Columns 1-5 card number, 7-16 date, 20-21 day count, 23-24 storm number, 36-45 name.
   TrackBuilder& header(int month, int day, int year, int days, int number, std::string_view name) {
-    text_ += printf_string("%05d %02d/%02d/%04d   %2d %2d           %.10s\n", ++card_, month, day, year,
-                           days, number, std::string(name).c_str());
+    text_ += printf_string("%05d %02d/%02d/%04d   %2d %2d           %.10s\n", ++card_, month, day, year, days, number,
+                           std::string(name).c_str());
     return *this;
   }
 
@@ -62,8 +62,7 @@ class TrackBuilder {
 inline std::string tenths(int value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
 
 // The CSV row of one fix with a non-negative position.
-inline std::string csv_row(int year, int number, std::string_view name, int month, int day, int hour,
-                           const Fix& fix) {
+inline std::string csv_row(int year, int number, std::string_view name, int month, int day, int hour, const Fix& fix) {
   return printf_string("%4d,%02d,\"%-10s\",%4d,%2d,%2d,%4d,%5s,%6s,%3d,%4d,\"%c\"\n", year, number,
                        std::string(name).c_str(), year, month, day, hour, tenths(fix.lat_tenths).c_str(),
                        tenths(fix.lon_tenths).c_str(), fix.wind, fix.pressure, fix.flag);

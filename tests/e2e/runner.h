@@ -98,9 +98,7 @@ inline int lift(int fd) {
   return high;
 }
 
-inline int open_lifted(const fs::path& path, int flags) {
-  return lift(::open(path.c_str(), flags | O_CLOEXEC, 0644));
-}
+inline int open_lifted(const fs::path& path, int flags) { return lift(::open(path.c_str(), flags | O_CLOEXEC, 0644)); }
 
 inline int pipe_with(std::string_view content) {
   int ends[2];

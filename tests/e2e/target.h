@@ -38,10 +38,10 @@ inline const Target& target() {
 }
 
 // The command line that runs `binary` (the target's own by default) with `args`.
-inline std::vector<std::string> command(const std::vector<std::string>& args, std::string binary = {}) {
+inline std::vector<std::string> command(const std::vector<std::string>& args, const std::string& binary = {}) {
   std::vector<std::string> argv;
   if (!target().runner.empty()) argv.push_back(target().runner);
-  argv.push_back(binary.empty() ? target().binary : std::move(binary));
+  argv.push_back(binary.empty() ? target().binary : binary);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
@@ -57,16 +57,14 @@ inline std::string with_crlf(std::string_view text) {
 
 // What the user receives of text the layer writes with line feeds: on Windows every
 // line feed arrives as CR LF.
-inline std::string as_received(std::string_view text) {
-  return target().windows ? with_crlf(text) : std::string(text);
-}
+inline std::string as_received(std::string_view text) { return target().windows ? with_crlf(text) : std::string(text); }
 
 }  // namespace e2e
 
 // Cases that need what only one kind of host has end with their reason there.
-#define E2E_POSIX_ONLY(reason)   \
+#define E2E_POSIX_ONLY(reason)  \
   if (!e2e::target().windows) { \
-  } else                          \
+  } else                        \
     GTEST_SKIP() << "POSIX only: " << (reason)
 #define E2E_WINDOWS_ONLY(reason) \
   if (e2e::target().windows) {   \

@@ -130,7 +130,8 @@ inline std::string fixed_one_decimal(float v, int width) {
   const int kept = text.exponent + 1;
   if (kept > 12) return std::string(static_cast<std::size_t>(width), '*');  // far beyond any width used
   std::uint64_t tenths = 0;
-  for (int i = 0; i < kept; ++i) tenths = tenths * 10 + static_cast<std::uint64_t>(text.digits[static_cast<std::size_t>(i)] - '0');
+  for (int i = 0; i < kept; ++i)
+    tenths = tenths * 10 + static_cast<std::uint64_t>(text.digits[static_cast<std::size_t>(i)] - '0');
   const char dropped = kept >= 0 && kept < 25 ? text.digits[static_cast<std::size_t>(kept)] : '0';
   if (dropped >= '5') ++tenths;
 

@@ -36,7 +36,7 @@ class LayerStateTest : public ::testing::Test {
   // Connects unit 3 to a temporary file holding content, as the converter's open does.
   // The file is unlinked at once (the descriptor keeps it): a death test's child never
   // reaches TearDown.
-  void open_input(std::string_view content) {
+  static void open_input(std::string_view content) {
     char name[] = "/tmp/trakcsv-test-XXXXXX";
     const int fd = ::mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -67,14 +67,14 @@ class LayerTest : public LayerStateTest {
     ::unlink(name);
     unit_record *u = insert_unit(6);
     u->s = fd_to_stream(output_fd_, ACTION_WRITE);
-    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE, BLANK_ZERO, DELIM_NONE,
-                          FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+    u->flags = unit_flags{ACCESS_SEQUENTIAL, ACTION_WRITE,  BLANK_ZERO, DELIM_NONE,
+                          FORM_FORMATTED,    POSITION_ASIS, STATUS_OLD, PAD_YES};
     u->recl = options.default_recl;
     u->endfile = AT_ENDFILE;
   }
 
   // Everything unit 6 has written so far, flushed out of its buffer.
-  std::string output() {
+  std::string output() const {
     unit_record *u = find_unit(6);
     if (u != nullptr) fd_flush(reinterpret_cast<unix_stream *>(u->s));
     std::string text;
