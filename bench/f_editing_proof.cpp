@@ -1,6 +1,6 @@
 // Every 4-byte real through the row's one-decimal F fields, edited both ways: by the
-// exact integer arithmetic the converter uses and by the 25-digit decimal text that
-// defines the result. Prints what it checked and every field that differs; the exit
+// exact arithmetic the converter uses and by the 25-digit decimal text that defines the
+// result. Prints what it checked and every field that differs; the exit
 // status is 1 when any does.
 #include <atomic>
 #include <chrono>
@@ -19,7 +19,7 @@ constexpr int widths[] = {5, 6};  // F5.1 (latitude) and F6.1 (longitude)
 struct tally {
   std::uint64_t patterns = 0;
   std::uint64_t finite = 0;
-  std::uint64_t exact = 0;  // fields the integer arithmetic edited itself
+  std::uint64_t exact = 0;  // fields the exact arithmetic edited itself
   std::uint64_t mismatches = 0;
 };
 
@@ -77,7 +77,7 @@ int main() {
   std::printf("bit patterns checked: %llu of %llu (%llu finite), widths F5.1 and F6.1, %u threads, %.0f s\n",
               static_cast<unsigned long long>(sum.patterns), static_cast<unsigned long long>(all),
               static_cast<unsigned long long>(sum.finite), threads, seconds);
-  std::printf("fields edited by the exact integer arithmetic: %llu of %llu finite fields\n",
+  std::printf("fields edited by the exact arithmetic: %llu of %llu finite fields\n",
               static_cast<unsigned long long>(sum.exact), static_cast<unsigned long long>(2 * sum.finite));
   std::printf("fields that differ from the 25-digit editing: %llu\n", static_cast<unsigned long long>(sum.mismatches));
   std::printf(sum.mismatches == 0 && sum.patterns == all

@@ -245,7 +245,7 @@ TEST_F(FixedPointProperty, PseudoRandomBitPatterns) {
 // ---------------------------------------------------------------------------
 // The fast editing of the usual fields against the general editing
 
-// Every width from 1 to 16 with one decimal: the exact integer arithmetic (edit_real,
+// Every width from 1 to 16 with one decimal: the exact arithmetic (edit_real,
 // the converter's road) against the 25-digit decimal text (edit_f). The program
 // bench/f_editing_proof runs the same comparison over every bit pattern for F5.1 and
 // F6.1; this is a sample of it in every test run.

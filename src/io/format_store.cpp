@@ -99,8 +99,6 @@ bool record_walk(kept_format &k) {
   return true;
 }
 
-// Works out the span after every data descriptor of a recorded walk; the glue of a
-// write goes to the text store, and a span whose glue does not fit is not plain.
 // Gathers into a span the nodes of a recorded walk from index from up to the next data
 // descriptor: their glue or skips, where the walk goes on, and whether they are plain.
 void gather(const kept_format &k, walk_span &span, int from) {
@@ -136,6 +134,9 @@ int rest_after(const kept_format &k, const walk_span &span) {
   return span.next == k.walk_length ? 0 : span.data_next ? k.spans[span.next].rest : -1;
 }
 
+// Works out the span of every data descriptor of a recorded walk, the bytes from each to
+// the end of the pass, and the lead before the first; the glue of a write goes to the
+// store, and a span whose glue does not fit is not plain.
 void record_spans(kept_format &k) {
   for (int i = 0; i < k.walk_length; ++i) {
     const fnode *d = k.walk[i];

@@ -174,12 +174,6 @@ bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size)
   }
 }
 
-// The walk of a recorded format, straight from its array, for a write and for a read:
-// the item's descriptor, then the literals (write) or skips (read) that follow it.
-// True when the call is done, with the walk at the data descriptor that waits for the
-// next item; false when the general walk takes over where this one stopped: at the end
-// of a pass, at a descriptor that does not fit the item, or at a rarer kind of node.
-
 // The end of a pass with no item in hand, as the general walk ends it: the walk is over,
 // or it restarts (g.reversion_flag) and the colon it hands out ends the call. False
 // only for a restart with nothing to walk, whose report is the general walk's.
@@ -334,22 +328,19 @@ void begin_formatted_transfer() {
 
 namespace {
 
-// After a span the walk goes on where the span says: at the next data descriptor, which
-// waits for the next item, or at what only the walks above deal with.
-// The walk after a span that no data descriptor follows.
+// The walk after a span that no data descriptor follows: the end of the pass, or a node
+// only the general walk deals with.
 [[gnu::noinline]] void walk_on(int at, bt type, char *p) {
   if (!stopped_at_data(at)) walk_general(0, type, p, 0);
 }
 
+// After a span the walk goes on where the span says: at the next data descriptor, which
+// waits for the next item, or on the general walk.
 [[gnu::always_inline]] inline void after_span(const walk_span &span, bt type, char *p) {
   walk.at = span.next;
   if (!span.data_next) walk_on(span.next, type, p);
 }
 
-// The item routines of a statement whose format's walk is recorded. The usual item, an
-// ordinary value in a plain span with room in the run (write) or a record found whole
-// in the read buffer (read), is done here in registers without a call; every other
-// goes, before anything has changed, to the walks above.
 // Takes the room of a span whose field has been edited, adds the glue, walks on.
 [[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w, bt type,
                                                      char *next_item) {
@@ -371,6 +362,10 @@ namespace {
   write_recorded(BT_REAL, p, size);
 }
 
+// The item routines of a statement whose format's walk is recorded. The usual item, an
+// ordinary value in a plain span with room in the run (write) or a record found whole
+// in the read buffer (read), is done here in registers without a call; every other
+// goes, before anything has changed, to the walks above.
 void write_item(bt type, void *item, int size) {
   if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag)
     return formatted_transfer(type, item, size);

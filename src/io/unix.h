@@ -74,7 +74,7 @@ bool fd_all_consumed(stream *s);
 // errno set. *action receives the access that was obtained.
 stream *open_external(const char *path, unit_action *action);
 
-// Puts /dev/null, with an access that refuses writing, on every standard
+// Puts the null device, with an access that refuses writing, on every standard
 // descriptor that is closed, so no file the program opens can land there.
 void occupy_standard_descriptors();
 

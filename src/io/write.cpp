@@ -105,7 +105,7 @@ void edit_real_general(char *field, int w, int d, const void *source, int kind) 
   if (std::isfinite(x)) {
     if (d < 0) internal_error("Unspecified precision");
     // A single-precision value with one decimal, as the row's latitude and longitude:
-    // exact integer arithmetic gives the field that the decimal text would.
+    // exact arithmetic gives the field that the decimal text would.
     if (kind != 4 || d != 1 || !edit_f1(field, w, single)) edit_f(field, w, d, x);
     return;
   }

@@ -206,14 +206,14 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   return true;
 }
 
-// A single-precision value with one decimal, from exact integer arithmetic, as edit_f
+// A single-precision value with one decimal, from exact arithmetic, as edit_f
 // gives it; false (and nothing written) for the values it leaves to edit_f: the
 // non-finite, and those too large for the arithmetic.
 bool edit_f1(char *field, int w, float value);
 
 inline void edit_real(char *field, int w, int d, const void *source, int kind) {
   // A single-precision value with one decimal, as the row's latitude and longitude:
-  // exact integer arithmetic gives the field that the decimal text would.
+  // exact arithmetic gives the field that the decimal text would.
   if (kind == 4 && d == 1) {
     float single;
     std::memcpy(&single, source, 4);
