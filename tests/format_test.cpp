@@ -227,25 +227,31 @@ class FormatFailure : public LayerTest, public ::testing::WithParamInterface<Err
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     LayerTest::SetUp();
   }
+
+  // The case's input, for a read, and the fatal report it must end with.
+  static std::string prepare(const ErrorCase &c) {
+    if (c.mode == READING) open_input("00003 ZZ\n");
+    return fw::format_report(c.statement_line, c.message, c.excerpt, c.caret_column);
+  }
+
+  // Begins the case's statement, which ends the run.
+  static void begin_statement(const ErrorCase &c) {
+    ioparm = st_parameter{};
+    if (c.statement_line != 0) statement_at(c.statement_line);
+    ioparm.unit = c.mode == READING ? 3 : 6;
+    ioparm.format = c.text.data();
+    ioparm.format_len = c.used == -1 ? static_cast<int>(c.text.size()) : c.used;
+    if (c.mode == READING)
+      st_read();
+    else
+      st_write();
+  }
 };
 
 TEST_P(FormatFailure, EndsTheRunWithTheExactReport) {
   const ErrorCase &c = GetParam();
-  if (c.mode == READING) open_input("00003 ZZ\n");
-  const std::string expected = fw::format_report(c.statement_line, c.message, c.excerpt, c.caret_column);
-  EXPECT_EXIT(
-      {
-        ioparm = st_parameter{};
-        if (c.statement_line != 0) statement_at(c.statement_line);
-        ioparm.unit = c.mode == READING ? 3 : 6;
-        ioparm.format = c.text.data();
-        ioparm.format_len = c.used == -1 ? static_cast<int>(c.text.size()) : c.used;
-        if (c.mode == READING)
-          st_read();
-        else
-          st_write();
-      },
-      ::testing::ExitedWithCode(2), ::testing::Eq(expected));
+  const std::string expected = prepare(c);
+  EXPECT_EXIT(begin_statement(c), ::testing::ExitedWithCode(2), ::testing::Eq(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatFailure, ::testing::ValuesIn(error_cases()), [](const auto &info) {
@@ -579,21 +585,12 @@ class FormatFailureAfterAKeptFormat : public FormatFailure {};
 
 TEST_P(FormatFailureAfterAKeptFormat, EndsTheRunWithTheExactReport) {
   const ErrorCase &c = GetParam();
-  if (c.mode == READING) open_input("00003 ZZ\n");
-  const std::string expected = fw::format_report(c.statement_line, c.message, c.excerpt, c.caret_column);
+  const std::string expected = prepare(c);
   EXPECT_EXIT(
       {
         ioparm = st_parameter{};
         fw::write_formatted(row_format.view(), worked_example_row());
-        ioparm = st_parameter{};
-        if (c.statement_line != 0) statement_at(c.statement_line);
-        ioparm.unit = c.mode == READING ? 3 : 6;
-        ioparm.format = c.text.data();
-        ioparm.format_len = c.used == -1 ? static_cast<int>(c.text.size()) : c.used;
-        if (c.mode == READING)
-          st_read();
-        else
-          st_write();
+        begin_statement(c);
       },
       ::testing::ExitedWithCode(2), ::testing::Eq(expected));
 }
