@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io/format_store.h"
+#include "io/roads.h"
 #include "io/write.h"
 #include "runtime/error.h"
 
@@ -183,7 +184,7 @@ void begin_walk(const kept_format &k) {
 // store has room for it.
 const kept_format *keep(fnode *tree, const char *text, int length, const char *parse_end) {
   // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
-  if (fnode_store.extra != nullptr || kept.count == KEPT_FORMATS) return nullptr;
+  if (!fast_roads || fnode_store.extra != nullptr || kept.count == KEPT_FORMATS) return nullptr;
   kept_format &k = kept.format[kept.count];
   k = kept_format{};
   k.text = text;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/roads.h"
 #include "io/transfer.h"
 #include "io/unix.h"
 #include "runtime/error.h"
@@ -150,7 +151,7 @@ void read_decimal(const fnode *f, void *dest, int kind) {
 void convert_decimal(const char *p, int w, void *dest, int kind) {
   const std::int64_t max = max_value(kind);
 
-  if (std::int64_t value; kind >= 4 && usual_integer_field(p, w, &value)) {
+  if (std::int64_t value; fast_roads && kind >= 4 && usual_integer_field(p, w, &value)) {
     set_integer(dest, value, kind);
     return;
   }
@@ -206,7 +207,7 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
     store_real(dest, 0.0, kind);
     return;
   }
-  if (double value; usual_real_field(p, w, d, &value)) {
+  if (double value; fast_roads && usual_real_field(p, w, d, &value)) {
     store_real(dest, value, kind);
     return;
   }
@@ -289,7 +290,8 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   if (!point) exponent -= d;  // the implied decimal point
 
   double value;
-  if (digits > 0 && mantissa_exact && exact_decimal(mantissa, exponent - fraction_digits, negative, &value)) {
+  if (fast_roads && digits > 0 && mantissa_exact &&
+      exact_decimal(mantissa, exponent - fraction_digits, negative, &value)) {
     store_real(dest, value, kind);
     return;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "io/io.h"
+#include "io/roads.h"
 
 // Makes a stream on a descriptor; prot is the access the descriptor was opened with.
 stream *fd_to_stream(int fd, unit_action prot);
@@ -28,7 +29,7 @@ try_result fd_sfree(stream *s);
 // Where room for n bytes would be if the run holds them, without taking it: none
 // otherwise. run_take then takes it.
 inline char *run_room(stream *strm, int n) {
-  if (strm->alloc_w_at != fd_alloc_w_at) return nullptr;
+  if (!fast_roads || strm->alloc_w_at != fd_alloc_w_at) return nullptr;
   auto *s = reinterpret_cast<unix_stream *>(strm);
   if (s->run_next == nullptr || n > s->run_end - s->run_next) return nullptr;
   return s->run_next;
@@ -46,7 +47,7 @@ inline char *take_room(stream *strm, int n) {
 
 // Ends a burst of writes: a terminal, or a block larger than the buffer, is flushed.
 inline try_result end_burst(stream *strm) {
-  if (strm->sfree == fd_sfree) {
+  if (fast_roads && strm->sfree == fd_sfree) {
     auto *s = reinterpret_cast<unix_stream *>(strm);
     if (s->buffer == s->small_buffer && !s->unbuffered && !options.all_unbuffered) return SUCCESS;
   }
@@ -56,7 +57,7 @@ inline try_result end_burst(stream *strm) {
 // The bytes that the read buffer still holds from the current position: their number
 // (0 when the buffer must be refilled through the table first) and, in *at, where they are.
 inline int window_bytes(stream *strm, const char **at) {
-  if (strm->alloc_r_at != fd_alloc_r_at) return 0;
+  if (!fast_roads || strm->alloc_r_at != fd_alloc_r_at) return 0;
   auto *s = reinterpret_cast<unix_stream *>(strm);
   const file_offset pos = s->logical_offset;
   if (pos < s->buffer_offset || pos >= s->buffer_offset + s->active) return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "io/bytes.h"
+#include "io/roads.h"
 #include "io/transfer.h"
 #include "io/unix.h"
 #include "runtime/error.h"
@@ -106,7 +107,7 @@ void edit_real_general(char *field, int w, int d, const void *source, int kind) 
     if (d < 0) internal_error("Unspecified precision");
     // A single-precision value with one decimal, as the row's latitude and longitude:
     // exact arithmetic gives the field that the decimal text would.
-    if (kind != 4 || d != 1 || !edit_f1(field, w, single)) edit_f(field, w, d, x);
+    if (!fast_roads || kind != 4 || d != 1 || !edit_f1(field, w, single)) edit_f(field, w, d, x);
     return;
   }
   if (w <= 2) {

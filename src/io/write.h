@@ -11,6 +11,7 @@
 #include "io/bytes.h"
 #include "io/format.h"
 #include "io/io.h"
+#include "io/roads.h"
 #include "io/transfer.h"
 #include "io/unix.h"
 #include "runtime/error.h"
@@ -166,7 +167,7 @@ void edit_i_general(char *p, int w, int m, std::int64_t v);
 
 // Iw.m of v into a field of w > 0 characters.
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
-  if (!edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
+  if (!fast_roads || !edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
 }
 
 // The magnitude of a single-precision value in tenths, rounded half up, in double
@@ -214,7 +215,7 @@ bool edit_f1(char *field, int w, float value);
 inline void edit_real(char *field, int w, int d, const void *source, int kind) {
   // A single-precision value with one decimal, as the row's latitude and longitude:
   // exact arithmetic gives the field that the decimal text would.
-  if (kind == 4 && d == 1) {
+  if (fast_roads && kind == 4 && d == 1) {
     float single;
     std::memcpy(&single, source, 4);
     if (edit_small_f1(field, w, single) || edit_f1(field, w, single)) return;
