@@ -9,6 +9,8 @@
 
 #include "best/best.h"
 #include "io/format.h"
+#include "io/format_store.h"
+#include "io/format_walk.h"
 #include "support/case_name.h"
 #include "support/fw_statements.h"
 #include "support/kept_formats.h"

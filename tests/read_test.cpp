@@ -30,6 +30,7 @@
 #include "support/case_name.h"
 #include "support/kept_formats.h"
 #include "support/layer_fixture.h"
+#include "support/shim_stream.h"
 
 namespace {
 
@@ -665,6 +666,8 @@ class FailingRead : public ReadCase<FailingReadCase> {};
 
 TEST_P(FailingRead, IsAnOperatingSystemError) {
   open_input("ABCDEF\nGH\n");
+  ShimStream shim(unit3()->s);
+  unit3()->s = &shim.st;
   stream *s = unit3()->s;
   FailingReads::real = s->alloc_r_at;
   FailingReads::bytes_left = GetParam().bytes_before_failure;
@@ -673,7 +676,7 @@ TEST_P(FailingRead, IsAnOperatingSystemError) {
   EXPECT_EXIT(read_characters("(a2)", 2, end_branch), ExitedWithCode(2), Eq(report(daily_line, std::strerror(EIO))));
   read_characters("(a2)", 2);
   EXPECT_EQ(ioparm.library_return, LIBRARY_ERROR);
-  s->alloc_r_at = FailingReads::real;
+  unit3()->s = shim.inner;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shim, FailingRead, ::testing::ValuesIn(failing_read_cases),

@@ -27,6 +27,7 @@
 #include "io/unix.h"
 #include "runtime/main.h"
 #include "support/rs_posix.h"
+#include "support/shim_stream.h"
 
 // Every write call of this program comes here. Calls on the watched descriptor are
 // recorded, and a fault hook may answer in place of the kernel; all other calls go
@@ -450,15 +451,16 @@ TEST_F(StreamTest, RoomTakenInlineIsRoomAskedOfTheTable) {
 TEST_F(StreamTest, AStreamWithAnotherTableIsAskedEveryTime) {
   static int asked = 0;
   static char *(*real)(stream *, int *, file_offset) = nullptr;
-  OwnedStream s(fd_to_stream(::open("/dev/null", O_WRONLY | O_CLOEXEC), ACTION_WRITE));
+  OwnedStream inner(fd_to_stream(::open("/dev/null", O_WRONLY | O_CLOEXEC), ACTION_WRITE));
+  ShimStream shim(inner.get());
+  stream *s = &shim.st;
   real = s->alloc_w_at;
   s->alloc_w_at = [](stream *strm, int *length, file_offset where) {
     ++asked;
     return real(strm, length, where);
   };
-  for (int i = 0; i < 10; ++i) ASSERT_NE(take_room(s.get(), 3), nullptr);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(take_room(s, 3), nullptr);
   EXPECT_EQ(asked, 10);
-  s->alloc_w_at = real;
 }
 
 // A terminal gets every burst at once; the same burst on a pipe stays buffered.

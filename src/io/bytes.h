@@ -116,6 +116,24 @@ inline constexpr auto four_places_table = [] {
 // a field assembled in memory and read back in other sizes stalls from store to load.
 [[gnu::always_inline]] inline std::uint32_t four_places(unsigned v) { return four_places_table[v]; }
 
+// The texts of 0.0 to 999.9 with one decimal, right-aligned over blanks in eight places
+// ("    12.3", "     0.5": a leading zero), as words indexed by tenths, made when the
+// program is compiled: a latitude or a longitude is one load.
+inline constexpr auto one_decimal_table = [] {
+  std::array<std::uint64_t, 10000> table{};
+  for (unsigned tenths = 0; tenths < 10000; ++tenths) {
+    std::uint64_t word = std::uint64_t{'0' + tenths % 10} << 56 | std::uint64_t{'.'} << 48;
+    unsigned rest = tenths / 10;
+    for (int place = 5; place >= 0; --place) {
+      const bool blank = rest == 0 && place != 5;  // the units place shows 0
+      word |= static_cast<std::uint64_t>(blank ? ' ' : '0' + rest % 10) << (8 * place);
+      rest /= 10;
+    }
+    table[tenths] = word;
+  }
+  return table;
+}();
+
 // Stores the last n characters of a word of eight (1 <= n <= 8) at to.
 [[gnu::always_inline]] inline void store_last(char *to, std::uint64_t word, int n) {
   word >>= 8 * (8 - n);
@@ -144,6 +162,9 @@ inline constexpr auto four_places_table = [] {
   fill_small(to, ' ', w - 8);
   std::memcpy(to + w - 8, &word, 8);
 }
+
+// Stores the eight characters of a word at to.
+[[gnu::always_inline]] inline void store_word(char *to, std::uint64_t word) { std::memcpy(to, &word, 8); }
 
 // Whether a line feed is among the first n bytes at p, where at least available bytes
 // may be read: eight at a time in one word when they are there.

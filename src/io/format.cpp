@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "io/format_store.h"
+#include "io/format_walk.h"
 #include "runtime/error.h"
 
 namespace {
@@ -373,21 +375,24 @@ fnode *parse_format_list() {
 }  // namespace
 
 void parse_format() {
-  fmt.format_start = fmt.format_string = ioparm.format;
-  fmt.format_total_len = fmt.format_string_len = ioparm.format_len;
-  fmt.saved_token = FMT_NONE;
-  fmt.error = nullptr;
-  begin_statement_walk();
+  g.reversion_flag = 0;
   // A statement that failed and took its branch left its own nodes behind.
   if (statement_nodes_held()) release_statement_nodes();
+  fmt.format_start = ioparm.format;
+  fmt.format_total_len = ioparm.format_len;
 
   // A text parsed before reuses its tree; the caret of a later error stands where
   // this parse would have ended.
-  if (const char *parse_end = walk_kept_format(ioparm.format, ioparm.format_len); parse_end != nullptr) {
-    fmt.format_string = parse_end;
+  if (const kept_format *k = find_kept_format(ioparm.format, ioparm.format_len, g.mode); k != nullptr) {
+    fmt.format_string = k->parse_end;
+    begin_kept_walk(*k);
     return;
   }
 
+  fmt.format_string = ioparm.format;
+  fmt.format_string_len = ioparm.format_len;
+  fmt.saved_token = FMT_NONE;
+  fmt.error = nullptr;
   fnode *tree = new_fnode();
   tree->format = FMT_LPAREN;
   tree->repeat = 1;
@@ -397,10 +402,14 @@ void parse_format() {
     tree->u.child = parse_format_list();
 
   if (fmt.error != nullptr) {
+    begin_tree_walk(nullptr);
     format_error(nullptr, fmt.error);
     return;
   }
-  walk_new_format(tree, ioparm.format, ioparm.format_len, fmt.format_string);
+  if (const kept_format *k = keep_format(tree, ioparm.format, ioparm.format_len, fmt.format_string); k != nullptr)
+    begin_kept_walk(*k);
+  else
+    begin_tree_walk(tree);  // parsed for this statement alone, released at its end
 }
 
 void format_error(const fnode *node, const char *message) {

@@ -1,6 +1,7 @@
-// Edit formats: the lexer and parser that turn a format text into a tree of fnode
-// records, the store that keeps parsed trees from one statement to the next, and the
-// walk that hands out one node at a time in step with the items.
+// Edit formats: the kinds of token and node, the fnode record, and the lexer and parser
+// that turn a format text into a tree of them. The store that holds the trees is
+// format_store.h; the walk that hands out their nodes in step with the items is
+// format_walk.h.
 #pragma once
 
 #include "io/io.h"
@@ -90,56 +91,9 @@ struct fnode {
   fnode *current;
 };
 
-inline constexpr int FARRAY_SIZE = 200;
-// How many format texts are kept at most; a new text after them is parsed for its
-// statement alone and walked node by node.
-inline constexpr int KEPT_FORMATS = 16;
-
-// The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
-// the formats kept between statements lie at the front of the table.
-struct format_store {
-  fnode array[FARRAY_SIZE];
-  int avail;
-  struct extra_node *extra;  // nodes allocated beyond the table
-  int kept;                  // nodes at the front of the table held by kept trees
-};
-extern format_store fnode_store;
-
-// Parses ioparm.format into the store, or takes the tree kept from an earlier parse of
-// the same text, and begins a fresh walk. A text is known by its address and length
-// (and the statement's direction), so a format text must not change once a statement
-// has used it: the converter's formats are constants.
+// Parses ioparm.format for the statement in progress and begins a fresh walk of it: a
+// text kept from an earlier parse reuses its tree (format_store.h), any other is parsed
+// into the node store. On a malformed format, reports it through format_error.
 void parse_format();
-// The next node to carry out, or none when the walk is over.
-fnode *next_format();
-void unget_format(fnode *node);
-// Releases every node, the kept trees too, and clears the table.
-void free_fnodes();
-// Releases the nodes of a format parsed for the current statement alone; a statement
-// of a kept format holds none.
-void release_statement_nodes();
-inline bool statement_nodes_held() { return fnode_store.extra != nullptr || fnode_store.avail != fnode_store.kept; }
 // Reports a format failure with an excerpt of the text and a caret.
 void format_error(const fnode *node, const char *message);
-
-// The statement's transfer for formatted data: no item at the start of the
-// statement (item none, size 0), then once per item.
-void formatted_transfer(bt type, void *item, int size);
-// The start of the statement's walk: formatted_transfer with no item, when there is
-// anything before the first data descriptor to carry out.
-void begin_formatted_transfer();
-// The statement's item routine for formatted data: formatted_transfer, or for a kept
-// format the same transfer by a shorter road.
-using item_routine = void (*)(bt type, void *item, int size);
-item_routine formatted_item_routine();
-
-// The root of the statement's format.
-fnode *format_root();
-
-// Between the parser and the store: a zero-filled node; the start of a statement's
-// walk; a kept tree for the text (answering where its parse ended, or none); and a
-// tree just parsed, kept when the store has room for it.
-fnode *new_fnode();
-void begin_statement_walk();
-const char *walk_kept_format(const char *text, int length);
-void walk_new_format(fnode *tree, const char *text, int length, const char *parse_end);

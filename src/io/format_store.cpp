@@ -1,8 +1,10 @@
 // The node store and the formats kept from one statement to the next: each kept tree
 // with its walk recorded once, and the spans that let a field go with what follows it.
+#include "io/format_store.h"
+
 #include <cstring>
 
-#include "io/format_store.h"
+#include "io/format_walk.h"
 #include "io/roads.h"
 #include "io/write.h"
 #include "runtime/error.h"
@@ -17,36 +19,20 @@ struct extra_node {
 
 namespace {
 
-// A format kept after its first successful parse. The same text (its address and
-// length) in a statement of the same direction reuses the tree, and the walk recorded
-// once from the fresh tree stands in for walking the tree node by node.
-struct kept_format {
-  const char *text;
-  int length;
-  unit_mode mode;  // a read checks widths that a write does not
-  fnode *root;
-  fnode *last_group;      // where a restarted walk begins; none for the whole format
-  const char *parse_end;  // the parser's cursor at the end: the caret of later errors
-  int first_node, end_node;
-  fnode **walk;      // the nodes in the order the walk hands them out; none
-  walk_span *spans;  // when it is too long to record; the spans beside them
-  int walk_length;
-  int restart_at;     // the walk's index where a restart begins
-  bool data_in_walk;  // a data descriptor in the whole walk, and in its tail
-  bool data_in_tail;  // from restart_at on: whether a used-up walk restarts
-  walk_span lead;     // the nodes before the first data descriptor
-};
-
 constexpr int GLUE_SIZE = 4096;
 constexpr int WALK_SIZE = 1024;
+constexpr int TEXT_SIZE = 4096;
 
 struct {
   kept_format format[KEPT_FORMATS];
   int count;
-  char glue[GLUE_SIZE];  // the bytes between the fields of write spans
+  const kept_format *found;  // the one found last: statements come in runs of one format
+  char glue[GLUE_SIZE];      // the bytes between the fields of write spans
   int glue_used;
+  char texts[TEXT_SIZE];  // the kept texts as they were parsed
+  int texts_used;
   fnode *walk[WALK_SIZE];
-  walk_span spans[WALK_SIZE];  // beside the walk, index for index
+  walk_span spans[WALK_SIZE];  // beside the walks, index for index, one more after each
   int walk_used;
 } kept;
 
@@ -57,18 +43,11 @@ fnode *find_last_group(const fnode *tree) {
   return group;
 }
 
-void clear_walk_state(int first, int end) {
-  for (int i = first; i < end; ++i) {
-    fnode_store.array[i].count = 0;
-    fnode_store.array[i].current = nullptr;
-  }
-}
-
 // Records the order in which a fresh tree hands out its nodes, and the index where a
 // restart enters that order; false when the walk does not fit the room left.
 bool record_walk(kept_format &k) {
   fnode **out = kept.walk + kept.walk_used;
-  const int room = WALK_SIZE - kept.walk_used;
+  const int room = WALK_SIZE - kept.walk_used - 1;  // and the span after the end
   int n = 0;
   bool fits = true;
   while (fnode *f = next_format0(k.root)) {
@@ -78,14 +57,14 @@ bool record_walk(kept_format &k) {
     }
     out[n++] = f;
   }
-  clear_walk_state(k.first_node, k.end_node);
+  clear_kept_walk_state(k);
   if (!fits) return false;
 
   // A restart walks a tail of the same order, from the last group on.
   k.root->current = k.last_group;
   int tail = 0;
   while (next_format0(k.root) != nullptr) ++tail;
-  clear_walk_state(k.first_node, k.end_node);
+  clear_kept_walk_state(k);
 
   k.walk = out;
   k.spans = kept.spans + kept.walk_used;
@@ -96,7 +75,7 @@ bool record_walk(kept_format &k) {
     k.data_in_walk = true;
     if (i >= k.restart_at) k.data_in_tail = true;
   }
-  kept.walk_used += n;
+  kept.walk_used += n + 1;
   return true;
 }
 
@@ -128,101 +107,92 @@ void gather(const kept_format &k, walk_span &span, int from) {
   span.next = j;
   const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
   span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
+  if (span.glue_length <= 16)
+    std::memcpy(span.glue_words, kept.glue + span.glue_at, static_cast<std::size_t>(span.glue_length));
 }
 
-// The bytes from a span's start to the end of the pass, when they are all known.
-int rest_after(const kept_format &k, const walk_span &span) {
-  return span.next == k.walk_length ? 0 : span.data_next ? k.spans[span.next].rest : -1;
+// What the record window's leaf routines need of a span: see walk_span.
+void prepare_window_field(const kept_format &k, walk_span &span) {
+  const int w = span.width;
+  span.following = &k.spans[span.next];
+  if (w < 1) return;
+  if (k.mode == READING) {
+    // Integers of up to four places, the one-decimal F of the card's latitude and
+    // longitude, and short characters are read in place.
+    const bool leaf = (span.type == BT_INTEGER && w <= 4) || (span.type == BT_REAL && span.m == 1 && w <= 4) ||
+                      (span.type == BT_CHARACTER && w <= 16);
+    span.leaf_type = leaf ? span.type : BT_NULL;
+    return;
+  }
+  if (span.glue_length > 16 || w > (span.type == BT_CHARACTER ? 16 : 8)) return;
+  span.shift = 8 * (8 - w);
+  if (span.type == BT_INTEGER) {
+    if (span.m == 0 || span.m > w) return;
+    int limit = 1;
+    for (int i = 0; i < w && limit < 10000; ++i) limit *= 10;
+    span.limit = limit;
+    span.zeros = zero_places(span.m);
+  } else if (span.type == BT_REAL && span.m != 1) {
+    return;
+  }
+  span.leaf_type = span.type;
 }
 
-// Works out the span of every data descriptor of a recorded walk, the bytes from each to
-// the end of the pass, and the lead before the first; the glue of a write goes to the
-// store, and a span whose glue does not fit is not plain.
+// The bytes of a span's field and of what goes with it, when they are fixed; -1 otherwise.
+int span_bytes(const walk_span &span) {
+  if (!span.plain || (span.type != BT_NULL && span.width <= 0)) return -1;
+  return (span.type != BT_NULL ? span.width : 0) + span.glue_length + span.skip;
+}
+
+// The bytes of one whole pass, when every node of it goes in one piece with a field of
+// fixed width, and its end either ends the walk or restarts it without a report; -1
+// otherwise.
+int whole_pass_bytes(const kept_format &k) {
+  if (k.data_in_walk && k.restart_at == k.walk_length) return -1;  // nothing to restart
+  int total = 0;
+  for (const walk_span *span = &k.lead;; span = &k.spans[span->next]) {
+    const int bytes = span_bytes(*span);
+    if (bytes < 0) return -1;
+    total += bytes;
+    if (span->next == k.walk_length) return total;
+    if (!span->data_next) return -1;
+  }
+}
+
+// Works out the span of every data descriptor of a recorded walk and of the lead before
+// the first; the glue of a write goes to the store, and a span whose glue does not fit
+// is not plain. The entry after the walk's end stays without a type.
 void record_spans(kept_format &k) {
-  for (int i = 0; i < k.walk_length; ++i) {
-    const fnode *d = k.walk[i];
+  for (int i = 0; i <= k.walk_length; ++i) {
     walk_span &span = k.spans[i];
     span = walk_span{};
-    if (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A) continue;
+    const fnode *d = i < k.walk_length ? k.walk[i] : nullptr;
+    if (d == nullptr || (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A)) continue;
     span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
     span.m = d->format == FMT_I ? d->u.integer.m : d->format == FMT_F ? d->u.real.d : 0;
     span.plain = span.width != 0;
     gather(k, span, i + 1);
+    prepare_window_field(k, span);
   }
-  // The rest of the pass, from the last span back.
-  for (int i = k.walk_length - 1; i >= 0; --i) {
-    walk_span &span = k.spans[i];
-    if (span.type == BT_NULL) continue;
-    const int after = rest_after(k, span);
-    span.rest = span.plain && span.width > 0 && after >= 0 ? span.width + span.glue_length + span.skip + after : -1;
-  }
-  // The nodes before the first data descriptor.
   k.lead = walk_span{};
   k.lead.plain = true;
   gather(k, k.lead, 0);
-  const int after = rest_after(k, k.lead);
-  k.lead.rest = k.lead.plain && after >= 0 ? k.lead.glue_length + k.lead.skip + after : -1;
+  k.record_length = whole_pass_bytes(k);
 }
 
-void begin_walk(const kept_format &k) {
-  walk.root = k.root;
-  walk.last_group = k.last_group;
-  walk.nodes = k.walk;
-  walk.spans = k.spans;
-  walk.lead = &k.lead;
-  walk.length = k.walk_length;
-  walk.restart_at = k.restart_at;
-  walk.data_in_walk = k.data_in_walk;
-  walk.data_in_tail = k.data_in_tail;
-  walk.at = 0;
-  // A tree walked node by node may have been left in the middle of a walk.
-  if (walk.nodes == nullptr) clear_walk_state(k.first_node, k.end_node);
-}
-
-// Keeps the tree just parsed for later statements, when it lies in the table and the
-// store has room for it.
-const kept_format *keep(fnode *tree, const char *text, int length, const char *parse_end) {
-  // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
-  if (!fast_roads || fnode_store.extra != nullptr || kept.count == KEPT_FORMATS) return nullptr;
-  kept_format &k = kept.format[kept.count];
-  k = kept_format{};
-  k.text = text;
-  k.length = length;
-  k.mode = g.mode;
-  k.root = tree;
-  k.last_group = find_last_group(tree);
-  k.parse_end = parse_end;
-  k.first_node = static_cast<int>(tree - fnode_store.array);
-  k.end_node = fnode_store.avail;
-  if (record_walk(k)) record_spans(k);
-
-  fnode_store.kept = fnode_store.avail;
-  ++kept.count;
-  return &k;
+// Copies a text into the store; none when the store has no room for it.
+const char *keep_text(const char *text, int length) {
+  if (length > TEXT_SIZE - kept.texts_used) return nullptr;
+  char *copy = kept.texts + kept.texts_used;
+  std::memcpy(copy, text, static_cast<std::size_t>(length));
+  kept.texts_used += length;
+  return copy;
 }
 
 }  // namespace
 
 const char *const span_glue = kept.glue;
-
-// One step of the walk through the tree: the next node of f, or none when f has
-// been walked through as often as its repeat count says.
-fnode *next_format0(fnode *f) {
-  if (f == nullptr) return nullptr;
-  if (f->format != FMT_LPAREN) {
-    if (++f->count <= f->repeat) return f;
-    f->count = 0;
-    return nullptr;
-  }
-  for (; f->count < f->repeat; ++f->count) {
-    if (f->current == nullptr) f->current = f->u.child;
-    for (; f->current != nullptr; f->current = f->current->next)
-      if (fnode *r = next_format0(f->current); r != nullptr) return r;
-  }
-  f->count = 0;
-  return nullptr;
-}
 
 fnode *new_fnode() {
   fnode *f;
@@ -254,39 +224,59 @@ void release_statement_nodes() {
 
 void free_fnodes() {
   kept.count = 0;
+  kept.found = nullptr;
   kept.glue_used = 0;
+  kept.texts_used = 0;
   kept.walk_used = 0;
   fnode_store.kept = 0;
   release_statement_nodes();
-  walk.root = nullptr;
+  begin_tree_walk(nullptr);
 }
 
-const char *walk_kept_format(const char *text, int length) {
-  // Statements come in runs of the same format: the one found last is tried first.
-  static int last = 0;
-  for (int i = last < kept.count ? last : 0, tried = 0; tried < kept.count;
-       ++tried, i = i + 1 == kept.count ? 0 : i + 1) {
-    const kept_format &k = kept.format[i];
-    if (k.text == text && k.length == length && k.mode == g.mode) {
-      last = i;
-      begin_walk(k);
-      return k.parse_end;
-    }
+void clear_kept_walk_state(const kept_format &k) {
+  for (int i = k.first_node; i < k.end_node; ++i) {
+    fnode_store.array[i].count = 0;
+    fnode_store.array[i].current = nullptr;
   }
+}
+
+namespace {
+
+// The same place, and the same text still stands there.
+bool same_format(const kept_format &k, const char *text, int length, unit_mode mode) {
+  return k.text == text && k.length == length && k.mode == mode &&
+         std::memcmp(k.copy, text, static_cast<std::size_t>(length)) == 0;
+}
+
+}  // namespace
+
+const kept_format *find_kept_format(const char *text, int length, unit_mode mode) {
+  if (const kept_format *k = kept.found; k != nullptr && same_format(*k, text, length, mode)) return k;
+  for (int i = 0; i < kept.count; ++i)
+    if (same_format(kept.format[i], text, length, mode)) return kept.found = &kept.format[i];
   return nullptr;
 }
 
-void walk_new_format(fnode *tree, const char *text, int length, const char *parse_end) {
-  if (const kept_format *k = keep(tree, text, length, parse_end); k != nullptr) {
-    begin_walk(*k);
-    return;
-  }
-  // Parsed for this statement alone: walked node by node, released at its end.
-  walk.root = tree;
-  walk.last_group = find_last_group(tree);
-  walk.nodes = nullptr;
-  walk.length = 0;
-  walk.at = 0;
-}
+const kept_format *keep_format(fnode *tree, const char *text, int length, const char *parse_end) {
+  // A tree that needed nodes beyond the table is not kept; otherwise it all lies there.
+  if (!fast_roads || fnode_store.extra != nullptr || kept.count == KEPT_FORMATS) return nullptr;
+  const char *copy = keep_text(text, length);
+  if (copy == nullptr) return nullptr;
+  kept_format &k = kept.format[kept.count];
+  k = kept_format{};
+  k.text = text;
+  k.length = length;
+  k.mode = g.mode;
+  k.copy = copy;
+  k.root = tree;
+  k.last_group = find_last_group(tree);
+  k.parse_end = parse_end;
+  k.first_node = static_cast<int>(tree - fnode_store.array);
+  k.end_node = fnode_store.avail;
+  k.record_length = -1;
+  if (record_walk(k)) record_spans(k);
 
-fnode *format_root() { return walk.root; }
+  fnode_store.kept = fnode_store.avail;
+  ++kept.count;
+  return kept.found = &k;
+}

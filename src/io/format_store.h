@@ -1,53 +1,96 @@
-// Inside the edit formats: the spans of kept formats and the walk of the statement in
-// progress, shared by the store that keeps formats and the walk that hands out nodes.
+// The node store, and the formats kept from one statement to the next: a parsed tree
+// with the order its walk hands out the nodes, recorded once, and the span of every
+// data descriptor in that order.
 #pragma once
+
+#include <cstdint>
 
 #include "io/format.h"
 
-// A data descriptor of a recorded walk with what follows it up to the next one: the
-// item type it takes, the field's width when it is fixed, where the walk goes on and
-// whether a data descriptor waits there, and whether the nodes between are plain enough
-// to go with the field in one piece: literals and X in a write (their bytes are the glue,
-// kept by the store), X in a read (skipped with the field). Other nodes: BT_NULL.
+inline constexpr int FARRAY_SIZE = 200;
+// How many format texts are kept at most; a new text after them is parsed for its
+// statement alone and walked node by node.
+inline constexpr int KEPT_FORMATS = 16;
+
+// The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
+// the formats kept between statements lie at the front of the table.
+struct format_store {
+  fnode array[FARRAY_SIZE];
+  int avail;
+  struct extra_node *extra;  // nodes allocated beyond the table
+  int kept;                  // nodes at the front of the table held by kept trees
+};
+extern format_store fnode_store;
+
+// A zero-filled node: from the table while it lasts, then allocated.
+fnode *new_fnode();
+// Releases every node, the kept trees too, and clears the table.
+void free_fnodes();
+// Releases the nodes of a format parsed for the current statement alone; a statement
+// of a kept format holds none.
+void release_statement_nodes();
+inline bool statement_nodes_held() { return fnode_store.extra != nullptr || fnode_store.avail != fnode_store.kept; }
+
+// A data descriptor of a recorded walk with what follows it up to the next data
+// descriptor: the item type it takes, its field, where the walk goes on, and whether the
+// nodes between are plain enough to go with the field in one piece: literals and X in a
+// write (their bytes are the glue, kept by the store), X in a read (skipped with the
+// field). Other nodes, and the entry after the walk's end, have type BT_NULL.
 struct walk_span {
   bt type;
-  int width;  // I and F: w; A: w, or -1 for the item's length; 0: no span path
+  int width;  // I and F: w; A: w, or -1 for the item's length
   int m;      // I: the minimum digits; F: the digits after the point
+  int next;   // where the walk goes on after the nodes between
   bool plain;
-  int next;
-  bool data_next;
-  int glue_at;
+  bool data_next;  // a data descriptor waits at next
+  int glue_at;     // a write: the glue's bytes in span_glue
   int glue_length;
-  int skip;
-  int rest;  // the bytes from this field to the end of the pass when every span to
-             // the end is plain and fixed; -1 otherwise
+  int skip;  // a read: the positions the X nodes between skip
+  // The record window's usual items, worked out once. leaf_type is the type of an item
+  // that the leaf item routine takes (of size 4, or of the field's width for A); an
+  // item of any other type goes the general road. Writing, an I field of 0 <= v < limit
+  // or an F field with one decimal, of at most eight places, is the word of its last
+  // eight places (zeros for Iw.m as zero_places gives them) shifted down by shift bits,
+  // and the glue, at most sixteen bytes, is these two words. following is the span at
+  // next.
+  bt leaf_type;
+  const walk_span *following;
+  int limit;
+  int shift;
+  std::uint64_t zeros;
+  std::uint64_t glue_words[2];
 };
 
-// The walk of the statement in progress, over its kept format's recorded walk or, for a
-// format parsed for the statement alone or one too long to record, over its tree.
-struct statement_walk {
+// A format kept after its first successful parse.
+struct kept_format {
+  const char *text;  // the statement's text, its length and direction: the key,
+  int length;        // with the text itself, compared against the copy below, so
+  unit_mode mode;    // that a text changed in place is parsed anew
+  const char *copy;
   fnode *root;
-  fnode *last_group;  // where a restarted walk begins; none for the whole format
-  fnode **nodes;      // the recorded walk, or none: the tree is walked node by node
-  walk_span *spans;   // beside the recorded walk, index for index
-  const walk_span *lead;
-  int length;
-  int at;
-  int restart_at;
-  bool data_in_walk;  // a data descriptor in the whole recorded walk, and in its tail
-  bool data_in_tail;  // from restart_at on: whether a used-up walk restarts
-  bool restarted;     // the walk has restarted since the statement began
-  // A read whose whole rest of the record lies in the read buffer without a line feed:
-  // every field to the end is taken whole, with no look for one each.
-  bool record_in_buffer;
-  fnode *saved_format;
-  bool reversion_ok;  // the tree's walk: a data descriptor handed out since the last restart
+  fnode *last_group;      // where a restarted walk begins; none for the whole format
+  const char *parse_end;  // the parser's cursor at the end: the caret of later errors
+  int first_node, end_node;
+  fnode **walk;      // the nodes in the order the walk hands them out; none when it is too
+                     // long to record, and the tree is walked node by node
+  walk_span *spans;  // beside the walk, index for index, and one more after its end
+  int walk_length;
+  int restart_at;     // where a restart enters the walk
+  bool data_in_walk;  // a data descriptor in the whole walk, and in its tail from
+  bool data_in_tail;  // restart_at on: whether the end of a pass restarts the format
+  walk_span lead;     // the nodes before the first data descriptor
+  // The bytes of one pass when every node of it goes in one piece with its field: the
+  // room a write takes, the bytes a read reads. -1 when some node does not.
+  int record_length;
 };
-extern statement_walk walk;
+
+// The kept format of the statement's text, or none.
+const kept_format *find_kept_format(const char *text, int length, unit_mode mode);
+// Keeps a tree just parsed for later statements, when it lies in the table and the
+// store has room for it; none otherwise.
+const kept_format *keep_format(fnode *tree, const char *text, int length, const char *parse_end);
+// Clears the walk state of the nodes of a kept tree.
+void clear_kept_walk_state(const kept_format &k);
 
 // The glue of the kept formats' write spans.
 extern const char *const span_glue;
-
-// One step of the walk through a tree: the next node of f, or none when f has been
-// walked through as often as its repeat count says.
-fnode *next_format0(fnode *f);

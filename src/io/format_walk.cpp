@@ -1,19 +1,44 @@
-// The walk of a formatted statement: the general walk, node by node through
-// next_format, and the recorded walk of a kept format, which hands an item its field
-// and what follows it in one piece.
+// The walk of a formatted statement. Three roads give the same bytes: the general walk,
+// node by node through next_format; the recorded walk of a kept format, which hands an
+// item its field and what follows it in one piece where the record allows; and the
+// record window, chosen once at the statement's start when the whole record fits in the
+// stream's window, on which each item is only edited or converted in place.
+#include "io/format_walk.h"
+
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
 #include "io/format_store.h"
 #include "io/read.h"
 #include "io/transfer.h"
-#include "io/unix.h"
 #include "io/write.h"
 #include "runtime/error.h"
 
-statement_walk walk;
-
 namespace {
+
+// The walk of the statement in progress: over its kept format's recorded walk, or over
+// its tree node by node (a format parsed for the statement alone, or one too long to
+// record).
+struct {
+  fnode *root;
+  fnode *last_group;        // where a restarted tree walk begins; none for the whole format
+  const kept_format *kept;  // none for a format parsed for the statement alone
+  fnode *const *nodes;      // the recorded walk, or none: the tree is walked node by node
+  const walk_span *spans;
+  int length;
+  int at;          // the next node of the recorded walk
+  int pass_start;  // where the recorded walk's current pass began: 0, or the restart
+  fnode *saved_format;
+  bool reversion_ok;  // a data descriptor handed out since the walk began or restarted
+  // The record window, while the statement is on it: the span of the next item, where
+  // its field goes (write) or comes from (read), and where the record began.
+  const walk_span *span;
+  char *out;
+  char *out_start;
+  const char *in;
+  const char *in_start;
+} walk;
 
 fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
 
@@ -37,53 +62,86 @@ bool require_type(bt wanted, bt given, const fnode *f) {
   return false;
 }
 
-}  // namespace
-
-void begin_statement_walk() {
+void begin_walk(fnode *root, const kept_format *k) {
+  walk.root = root;
+  walk.kept = k;
+  walk.at = 0;
+  walk.pass_start = 0;
   walk.saved_format = nullptr;
   walk.reversion_ok = false;
-  walk.restarted = false;
-  walk.record_in_buffer = false;
-  g.reversion_flag = 0;
+  walk.out = nullptr;
+  walk.in = nullptr;
 }
 
-namespace {
-
-// The walk when no recorded node is left: the tree's next node, or the end of a pass.
-fnode *next_format_slow() {
-  fnode *f = walk.nodes == nullptr ? next_format0(walk.root) : nullptr;
-  if (f != nullptr) {
-    if (is_data_descriptor(f->format)) walk.reversion_ok = true;
-    return f;
-  }
-  // A pass is over: it restarts only when it handed out a data descriptor.
-  if (walk.nodes != nullptr ? !(walk.restarted ? walk.data_in_tail : walk.data_in_walk) : !walk.reversion_ok)
+// The end of a pass through the format. When the pass handed out no data descriptor
+// the walk is over, and the next request begins the format again; otherwise the format
+// restarts at its last group, on the next record, and a colon is handed out first, so
+// that a statement with no item left stops there.
+fnode *end_of_pass() {
+  if (walk.nodes != nullptr)
+    walk.reversion_ok = walk.pass_start == 0 ? walk.kept->data_in_walk : walk.kept->data_in_tail;
+  if (!walk.reversion_ok) {
+    walk.at = walk.pass_start = 0;
     return nullptr;
-  // The next record begins with the restart; a colon is handed out first.
+  }
   g.reversion_flag = 1;
   walk.reversion_ok = false;
-  walk.restarted = true;
+  fnode *f;
   if (walk.nodes != nullptr) {
-    // The recorded walk goes on from the restart, which the colon comes before.
-    if (walk.restart_at == walk.length) {
-      format_error(nullptr, "Exhausted data descriptors in format");
-      return nullptr;
-    }
-    walk.at = walk.restart_at;
-    return &colon_node;
+    walk.at = walk.pass_start = walk.kept->restart_at;
+    f = walk.at < walk.length ? walk.nodes[walk.at] : nullptr;
+  } else {
+    walk.root->current = walk.last_group;
+    walk.root->count = 0;
+    f = walk.saved_format = next_format0(walk.root);
   }
-  walk.root->current = walk.last_group;
-  walk.root->count = 0;
-  f = next_format0(walk.root);
   if (f == nullptr) {
     format_error(nullptr, "Exhausted data descriptors in format");
     return nullptr;
   }
-  walk.saved_format = f;
   return &colon_node;
 }
 
 }  // namespace
+
+void begin_tree_walk(fnode *root) {
+  begin_walk(root, nullptr);
+  walk.last_group = nullptr;
+  if (root != nullptr)
+    for (fnode *p = root->u.child; p != nullptr; p = p->next)
+      if (p->format == FMT_LPAREN) walk.last_group = p;
+  walk.nodes = nullptr;
+  walk.spans = nullptr;
+  walk.length = 0;
+}
+
+void begin_kept_walk(const kept_format &k) {
+  begin_walk(k.root, &k);
+  walk.last_group = k.last_group;
+  walk.nodes = k.walk;
+  walk.spans = k.spans;
+  walk.length = k.walk_length;
+  // A tree walked node by node may have been left in the middle of a walk.
+  if (k.walk == nullptr) clear_kept_walk_state(k);
+}
+
+fnode *format_root() { return walk.root; }
+
+fnode *next_format0(fnode *f) {
+  if (f == nullptr) return nullptr;
+  if (f->format != FMT_LPAREN) {
+    if (++f->count <= f->repeat) return f;
+    f->count = 0;
+    return nullptr;
+  }
+  for (; f->count < f->repeat; ++f->count) {
+    if (f->current == nullptr) f->current = f->u.child;
+    for (; f->current != nullptr; f->current = f->current->next)
+      if (fnode *r = next_format0(f->current); r != nullptr) return r;
+  }
+  f->count = 0;
+  return nullptr;
+}
 
 fnode *next_format() {
   if (fnode *f = walk.saved_format; f != nullptr) {
@@ -91,8 +149,13 @@ fnode *next_format() {
     if (is_data_descriptor(f->format)) walk.reversion_ok = true;
     return f;
   }
-  if (walk.at < walk.length) return walk.nodes[walk.at++];
-  return next_format_slow();
+  if (walk.nodes != nullptr) {
+    if (walk.at < walk.length) return walk.nodes[walk.at++];
+  } else if (fnode *f = next_format0(walk.root); f != nullptr) {
+    if (is_data_descriptor(f->format)) walk.reversion_ok = true;
+    return f;
+  }
+  return end_of_pass();
 }
 
 void unget_format(fnode *node) {
@@ -134,7 +197,6 @@ bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size)
 // The general walk, node by node through next_format, for any format and any item:
 // n items at p, each of that size.
 [[gnu::noinline]] void walk_general(int n, bt type, char *p, int size) {
-  walk.record_in_buffer = false;  // a node here may take bytes the rest was counted without
   // Tests in the order of how often the nodes occur: a chain of predictable branches.
   for (;;) {
     if (n > 0 && g.reversion_flag) {
@@ -174,289 +236,253 @@ bool transfer_one(const fnode *f, format_token kind, bt type, char *p, int size)
   }
 }
 
-// The end of a pass with no item in hand, as the general walk ends it: the walk is over,
-// or it restarts (g.reversion_flag) and the colon it hands out ends the call. False
-// only for a restart with nothing to walk, whose report is the general walk's.
-bool end_of_pass() {
-  walk.at = walk.length;
-  if (!(walk.restarted ? walk.data_in_tail : walk.data_in_walk)) return true;
-  if (walk.restart_at == walk.length) return false;
-  g.reversion_flag = 1;
-  walk.reversion_ok = false;
-  walk.restarted = true;
-  walk.at = walk.restart_at;
-  return true;
+// What follows a span: the data descriptor at its next, which waits for the next item,
+// or else the general walk with no item, which carries out what the span did not and
+// meets the end of the pass as it always does.
+void after_span(const walk_span &span, bt type, char *next_item, int size) {
+  walk.at = span.next;
+  if (!span.data_next) walk_general(0, type, next_item, size);
 }
 
-[[gnu::always_inline]] inline bool stopped_at_data(int at) {
-  walk.at = at;
-  if (at == walk.length) return end_of_pass();
-  const format_token kind = walk.nodes[at]->format;
-  return kind == FMT_I || kind == FMT_F || kind == FMT_A;
+// Whether the editing takes an item of that type and size: integers of 1, 2, 4 and 8
+// bytes, reals of 4 and 8, characters of any length. Any other ends the run in the
+// general editing, which the general walk reaches.
+bool editable(bt type, int size) {
+  if (type == BT_INTEGER) return size == 1 || size == 2 || size == 4 || size == 8;
+  if (type == BT_REAL) return size == 4 || size == 8;
+  return type == BT_CHARACTER;
 }
 
-// Room for a field and the glue after it in one piece, when the record and the stream's
-// run of room both hold it: none otherwise. Nothing is taken until take_span, after the
-// field has been edited in it, so that a failure in between leaves the stream as it was;
-// taken in one piece, it gives the same bytes and the same state as a request for each,
-// none of which would flush.
-[[gnu::always_inline]] inline char *span_room(unit_record *u, int n) {
-  return u->bytes_left >= n ? run_room(u->s, n) : nullptr;
-}
-
-// Takes the room of a span whose field has been edited in it and adds the glue; glue of
-// at most 16 bytes goes without a call.
-[[gnu::always_inline]] inline void take_span(unit_record *u, const walk_span &span, char *room, int w,
-                                             bool small_glue) {
-  const int n = w + span.glue_length;
-  run_take(u->s, n);
-  u->bytes_left -= n;
-  if (small_glue)
-    copy_small(room + w, span_glue + span.glue_at, span.glue_length);
-  else
-    copy_bytes(room + w, span_glue + span.glue_at, span.glue_length);
-}
-
-// An item of a recorded walk whose field or the room for it is not the usual one: its
-// span in one piece where the buffer allows, or else a request for the field and the
-// general walk for what follows it. An item its descriptor does not take goes to the
-// general walk, which reports it.
-[[gnu::noinline]] void write_recorded(bt type, char *p, int size) {
+// An item of a recorded walk off the record window: its field and the glue after it in
+// one piece where the record and the stream's window hold them, or else a request for
+// the field and the general walk for what follows it.
+void write_recorded(bt type, char *p, int size) {
   const int at = walk.at;
-  if (at == walk.length || walk.spans[at].type != type) return walk_general(1, type, p, size);
   const walk_span &span = walk.spans[at];
   fnode *f = walk.nodes[at];
-  // The field and its glue edited into one piece of room, for an item of a kind the
-  // editing takes (any other ends the run in the general editing).
-  const int w = span.width == -1 ? size : span.width;
-  const bool kind_ok = type == BT_INTEGER ? size == 1 || size == 2 || size == 4 || size == 8
-                       : type == BT_REAL  ? size == 4 || size == 8
-                                          : true;
-  unit_record *u = current_unit;
-  if (char *room = span.plain && kind_ok ? span_room(u, w + span.glue_length) : nullptr; room != nullptr) {
-    if (type == BT_INTEGER)
-      edit_i(room, w, f->u.integer.m, extract_int(p, size));
-    else if (type == BT_REAL)
-      edit_real(room, w, f->u.real.d, p, size);
-    else
-      edit_a(room, w, p, size);
-    take_span(u, span, room, w, false);
-    walk.at = span.next;
-    if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p + size, size);
-    return;
+  if (span.plain && editable(type, size)) {
+    const int w = span.width == -1 ? size : span.width;
+    if (char *room = record_room(w + span.glue_length); room != nullptr) {
+      if (type == BT_INTEGER)
+        edit_i(room, w, f->u.integer.m, extract_int(p, size));
+      else if (type == BT_REAL)
+        edit_real(room, w, f->u.real.d, p, size);
+      else
+        edit_a(room, w, p, size);
+      copy_bytes(room + w, span_glue + span.glue_at, span.glue_length);
+      take_record_room(w + span.glue_length);
+      return after_span(span, type, p + size, size);
+    }
   }
   walk.at = at + 1;
-  transfer_one(f, f->format, type, p, size);
-  if (ioparm.library_return == LIBRARY_OK) walk_general(0, type, p + size, size);
+  if (transfer_one(f, f->format, type, p, size) && ioparm.library_return == LIBRARY_OK)
+    walk_general(0, type, p + size, size);
 }
 
-[[gnu::noinline]] void read_recorded(bt type, char *p, int size) {
+// The same for a read: the field and the skips after it taken whole where the read
+// window holds them with no line feed among them.
+void read_recorded(bt type, char *p, int size) {
   const int at = walk.at;
-  if (at == walk.length || walk.spans[at].type != type) return walk_general(1, type, p, size);
   const walk_span &span = walk.spans[at];
   fnode *f = walk.nodes[at];
-  if (span.plain) {
-    // The field and the skips after it, when the read buffer holds them all and no
-    // line feed among them, so that each would be taken whole.
-    const int w = span.width == -1 ? size : span.width;
-    stream *s = current_unit->s;
-    const char *field = nullptr;
-    const int total = w + span.skip;
-    const int available = window_bytes(s, &field);
-    // Once per record: the rest of it in the buffer with no line feed among it.
-    if (!walk.record_in_buffer && span.rest > 0 && available >= span.rest &&
-        std::memchr(field, '\n', static_cast<std::size_t>(span.rest)) == nullptr)
-      walk.record_in_buffer = true;
-    if (walk.record_in_buffer || (w > 0 && available >= total && !has_line_feed(field, total, available))) {
-      take_bytes(s, w);
-      sf_seen_eor = 0;
-      if (type == BT_INTEGER)
-        convert_decimal(field, w, p, size);
-      else if (type == BT_REAL)
-        convert_f(field, w, f->u.real.d, p, size);
-      else
-        convert_a(field, w, p, size);
-      // A failed field ends the statement there: the skips after it are not taken.
-      if (ioparm.library_return != LIBRARY_OK) {
-        walk.at = at + 1;
-        return;
-      }
-      take_bytes(s, span.skip);
-      walk.at = span.next;
-      if (!span.data_next && !stopped_at_data(span.next)) walk_general(0, type, p + size, size);
+  const int w = span.width == -1 ? size : span.width;
+  if (const char *field = span.plain && w > 0 ? record_window(w + span.skip) : nullptr; field != nullptr) {
+    take_record_bytes(w);
+    if (type == BT_INTEGER)
+      convert_decimal(field, w, p, size);
+    else if (type == BT_REAL)
+      convert_f(field, w, f->u.real.d, p, size);
+    else
+      convert_a(field, w, p, size);
+    // A failed field ends the statement there: the skips after it are not taken.
+    if (ioparm.library_return != LIBRARY_OK) {
+      walk.at = at + 1;
       return;
     }
+    take_record_bytes(span.skip);
+    return after_span(span, type, p + size, size);
   }
   walk.at = at + 1;
-  transfer_one(f, f->format, type, p, size);
-  if (ioparm.library_return == LIBRARY_OK) walk_general(0, type, p + size, size);
+  if (transfer_one(f, f->format, type, p, size) && ioparm.library_return == LIBRARY_OK)
+    walk_general(0, type, p + size, size);
 }
 
-// The nodes before a recorded walk's first data descriptor in one piece, as a span
-// without a field: true when done. A read finds out here whether the whole record is
-// in the buffer.
-bool lead_in_one_piece() {
-  if (!walk.lead->plain || !walk.lead->data_next) return false;
-  if (g.mode == WRITING) {
-    unit_record *u = current_unit;
-    char *room = span_room(u, walk.lead->glue_length);
-    if (room == nullptr) return false;
-    take_span(u, *walk.lead, room, 0, false);
+// ---- The record window ----
+
+// What the items on the window have taken goes to the stream, and the walk stands at
+// the span they left it at.
+void leave_window() {
+  if (walk.out != nullptr) {
+    take_record_room(static_cast<int>(walk.out - walk.out_start));
+    walk.out = nullptr;
+  } else if (walk.in != nullptr) {
+    take_record_bytes(static_cast<int>(walk.in - walk.in_start));
+    walk.in = nullptr;
   } else {
-    stream *s = current_unit->s;
-    const char *bytes = nullptr;
-    const int available = window_bytes(s, &bytes);
-    if (walk.lead->rest > 0 && available >= walk.lead->rest &&
-        std::memchr(bytes, '\n', static_cast<std::size_t>(walk.lead->rest)) == nullptr)
-      walk.record_in_buffer = true;
-    if (!walk.record_in_buffer && (available < walk.lead->skip || has_line_feed(bytes, walk.lead->skip, available)))
-      return false;
-    take_bytes(s, walk.lead->skip);
-    if (walk.lead->skip > 0) sf_seen_eor = 0;
+    return;
   }
-  walk.at = walk.lead->next;
-  return true;
+  walk.at = static_cast<int>(walk.span - walk.spans);
 }
 
-}  // namespace
-
-void begin_formatted_transfer() {
-  // A recorded walk that begins with a data descriptor has nothing to carry out yet.
-  if (walk.nodes != nullptr && walk.length > 0 && (walk.spans[0].type != BT_NULL || lead_in_one_piece())) return;
-  formatted_transfer(BT_NULL, nullptr, 0);
+// An item the window road does not take: the window is left as if every item before had
+// made its own requests, the end of the pass that the last of them reached is met as the
+// general walk would have met it then, and the item goes on by the recorded walk.
+[[gnu::noinline]] void leave_window_with(bt type, void *item, int size) {
+  leave_window();
+  if (walk.at == walk.length) end_of_pass();
+  formatted_transfer(type, item, size);
 }
 
-namespace {
-
-// The walk after a span that no data descriptor follows: the end of the pass, or a node
-// only the general walk deals with.
-[[gnu::noinline]] void walk_on(int at, bt type, char *p) {
-  if (!stopped_at_data(at)) walk_general(0, type, p, 0);
+// The glue after a field written on the window, and the walk on to the next span.
+[[gnu::always_inline]] inline void finish_window_field(char *out, const walk_span *span) {
+  const int w = span->width;
+  store_word(out + w, span->glue_words[0]);  // the window holds sixteen bytes beyond
+  store_word(out + w + 8, span->glue_words[1]);
+  walk.out = out + w + span->glue_length;
+  walk.span = span->following;
 }
 
-// After a span the walk goes on where the span says: at the next data descriptor, which
-// waits for the next item, or on the general walk.
-[[gnu::always_inline]] inline void after_span(const walk_span &span, bt type, char *p) {
-  walk.at = span.next;
-  if (!span.data_next) walk_on(span.next, type, p);
+// The item routines of a kept format. On the window, the usual item is edited or
+// converted in place by a leaf routine; every other goes to the general routine after
+// it, which leaves the window, before anything has changed, for an item the window road
+// does not take.
+[[gnu::noinline]] void write_window_field(bt type, void *item, int size) {
+  const walk_span *span = walk.span;
+  if (span->type != type || !editable(type, size)) return leave_window_with(type, item, size);
+  char *out = walk.out;
+  const int w = span->width;
+  if (type == BT_INTEGER)
+    edit_i(out, w, span->m, extract_int(item, size));
+  else if (type == BT_REAL)
+    edit_real(out, w, span->m, item, size);
+  else
+    edit_a(out, w, item, size);
+  copy_bytes(out + w, span_glue + span->glue_at, span->glue_length);
+  walk.out = out + w + span->glue_length;
+  walk.span = span->following;
 }
 
-// Takes the room of a span whose field has been edited, adds the glue, walks on.
-[[gnu::always_inline]] inline void finish_write_span(unit_record *u, const walk_span &span, char *room, int w, bt type,
-                                                     char *next_item) {
-  take_span(u, span, room, w, true);
-  after_span(span, type, next_item);
+[[gnu::noinline]] void write_window_real(void *item, int size) {
+  const walk_span *span = walk.span;
+  float value;
+  std::uint64_t word;
+  if (size != 4) return write_window_field(BT_REAL, item, size);
+  std::memcpy(&value, item, 4);
+  if (!small_f1_word(value, span->width, SIGN_NONE, &word)) return write_window_field(BT_REAL, item, size);
+  store_word(walk.out, word >> span->shift);
+  finish_window_field(walk.out, span);
 }
 
-// The F span of a write: apart, as its editing needs more registers than the others.
-[[gnu::noinline]] void write_real_item(const walk_span &span, char *p, int size) {
-  unit_record *u = current_unit;
-  if (size == 4 && span.m == 1) {
-    const int w = span.width;
-    if (char *room = span_room(u, w + span.glue_length); room != nullptr) {
-      float value;
-      std::memcpy(&value, p, 4);
-      if (edit_small_f1(room, w, value)) return finish_write_span(u, span, room, w, BT_REAL, p + size);
-    }
-  }
-  write_recorded(BT_REAL, p, size);
-}
-
-// The item routines of a statement whose format's walk is recorded. The usual item, an
-// ordinary value in a plain span with room in the run (write) or a record found whole
-// in the read buffer (read), is done here in registers without a call; every other
-// goes, before anything has changed, to the walks above.
 void write_item(bt type, void *item, int size) {
-  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag)
-    return formatted_transfer(type, item, size);
-  char *p = static_cast<char *>(item);
-  if (walk.at < walk.length) {
-    const walk_span &span = walk.spans[walk.at];
-    if (span.type == type && span.plain && span.glue_length <= 16) {
-      if (type == BT_REAL) return write_real_item(span, p, size);
-      unit_record *u = current_unit;
-      if (type == BT_INTEGER) {
-        const int w = span.width;
-        char *room = span_room(u, w + span.glue_length);
-        std::int32_t value;
-        std::memcpy(&value, item, 4);
-        if (room != nullptr && size == 4 && edit_small_i(room, w, span.m, value))
-          return finish_write_span(u, span, room, w, type, p + size);
-      } else {
-        const int w = span.width == -1 ? size : span.width;
-        char *room = span_room(u, w + span.glue_length);
-        if (room != nullptr && w <= 16 && size <= 16) {
-          // Aw: the item right-aligned over blanks, or its first w characters.
-          if (w >= size) {
-            fill_small(room, ' ', w - size);
-            copy_small(room + (w - size), p, size);
-          } else {
-            copy_small(room, p, w);
-          }
-          return finish_write_span(u, span, room, w, type, p + size);
-        }
-      }
-    }
+  char *out = walk.out;
+  if (out == nullptr) return formatted_transfer(type, item, size);
+  const walk_span *span = walk.span;
+  if (span->leaf_type != type) return write_window_field(type, item, size);
+  if (type == BT_INTEGER) {
+    std::int32_t v;
+    if (size != 4) return write_window_field(type, item, size);
+    std::memcpy(&v, item, 4);
+    if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(span->limit))
+      return write_window_field(type, item, size);
+    store_word(out, small_i_word(static_cast<unsigned>(v), span->zeros) >> span->shift);
+  } else if (type == BT_REAL) {
+    return write_window_real(item, size);
+  } else {
+    if (size != span->width) return write_window_field(type, item, size);
+    copy_small(out, static_cast<const char *>(item), size);
   }
-  write_recorded(type, p, size);
+  finish_window_field(out, span);
+}
+
+[[gnu::noinline]] void read_window_field(bt type, void *item, int size) {
+  const walk_span *span = walk.span;
+  if (span->type != type) return leave_window_with(type, item, size);
+  const char *in = walk.in;
+  const int w = span->width;
+  std::int64_t v;
+  double value;
+  if (type == BT_INTEGER && (size == 4 || size == 8) && usual_integer_field(in, w, &v))
+    set_integer(item, v, size);
+  else if (type == BT_REAL && (size == 4 || size == 8) && usual_real_field(in, w, span->m, &value))
+    store_real(item, value, size);
+  else if (type == BT_CHARACTER)
+    convert_a(in, w, item, size);
+  else
+    return leave_window_with(type, item, size);
+  walk.in = in + w + span->skip;
+  walk.span = span->following;
 }
 
 void read_item(bt type, void *item, int size) {
-  if (type == BT_COMPLEX || walk.saved_format != nullptr || g.reversion_flag)
-    return formatted_transfer(type, item, size);
-  char *p = static_cast<char *>(item);
-  if (walk.record_in_buffer && walk.at < walk.length) {
-    const walk_span &span = walk.spans[walk.at];
-    const char *field = nullptr;
-    stream *s = current_unit->s;
-    if (span.type == type && window_bytes(s, &field) > 0) {
-      const int w = span.width;
-      bool done = false;
-      if (type == BT_INTEGER) {
-        std::int64_t value;
-        done = size == 4 && usual_integer_field(field, w, &value);
-        if (done) {
-          const auto single = static_cast<std::int32_t>(value);
-          std::memcpy(item, &single, 4);
-        }
-      } else if (type == BT_REAL && size == 4) {
-        std::int64_t tenths;
-        if (span.m == 1 && g.scale_factor == 0 && w <= 4 && usual_integer_field(field, w, &tenths)) {
-          std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
-          done = true;
-        } else if (double value; usual_real_field(field, w, span.m, &value)) {
-          const auto single = static_cast<float>(value);
-          std::memcpy(item, &single, 4);
-          done = true;
-        }
-      } else if (w == size && w <= 16) {
-        copy_small(p, field, w);
-        done = true;
-      }
-      if (done) {
-        take_bytes(s, w + span.skip);
-        sf_seen_eor = 0;
-        return after_span(span, type, p + size);
-      }
+  const char *in = walk.in;
+  if (in == nullptr) return formatted_transfer(type, item, size);
+  const walk_span *span = walk.span;
+  if (span->leaf_type != type || size != (type == BT_CHARACTER ? span->width : 4))
+    return read_window_field(type, item, size);
+  const int w = span->width;
+  std::int64_t v;
+  if (type == BT_CHARACTER) {
+    copy_small(static_cast<char *>(item), in, w);
+  } else {
+    if (!usual_integer_word(in, w, &v)) return read_window_field(type, item, size);
+    if (type == BT_INTEGER) {
+      const auto single = static_cast<std::int32_t>(v);
+      std::memcpy(item, &single, 4);
+    } else {
+      std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(v)], 4);
     }
   }
-  read_recorded(type, p, size);
+  walk.in = in + w + span->skip;
+  walk.span = span->following;
+}
+
+// Whether the statement can go on the record window: a kept format whose whole pass goes
+// in one piece, in a statement that asks for no sign or scale of its own.
+const kept_format *window_format() {
+  const kept_format *k = walk.kept;
+  if (k == nullptr || k->record_length < 0 || calculate_sign(0) != SIGN_NONE || g.scale_factor != 0) return nullptr;
+  return k;
 }
 
 }  // namespace
 
-item_routine formatted_item_routine() {
-  if (walk.nodes == nullptr) return formatted_transfer;
-  return g.mode == WRITING ? write_item : read_item;
+item_routine begin_formatted_transfer() {
+  if (const kept_format *k = window_format(); k != nullptr) {
+    // The whole record in the window, and room for whole words beyond it: what the format
+    // writes within the room of the run and the record, or the rest of the line read in
+    // the buffer.
+    if (g.mode == WRITING) {
+      if (char *room = record_room(k->record_length, 16); room != nullptr) {
+        copy_bytes(room, span_glue + k->lead.glue_at, k->lead.glue_length);
+        walk.out_start = room;
+        walk.out = room + k->lead.glue_length;
+        walk.span = &walk.spans[k->lead.next];
+        return write_item;
+      }
+    } else if (const char *bytes = record_window(k->record_length, 8); bytes != nullptr) {
+      walk.in_start = bytes;
+      walk.in = bytes + k->lead.skip;
+      walk.span = &walk.spans[k->lead.next];
+      return read_item;
+    }
+  }
+  formatted_transfer(BT_NULL, nullptr, 0);
+  return formatted_transfer;
 }
 
+void end_formatted_transfer() { leave_window(); }
+
 void formatted_transfer(bt type, void *item, int size) {
+  assert(walk.out == nullptr && walk.in == nullptr);
   char *p = static_cast<char *>(item);
   if (type == BT_COMPLEX) {  // two reals of half the size
     walk_general(2, BT_REAL, p, size / 2);
     return;
   }
-  if (type != BT_NULL && walk.nodes != nullptr && walk.saved_format == nullptr && !g.reversion_flag) {
+  // An item whose descriptor's span is at hand, on a recorded walk that no restart has
+  // sent to a new record.
+  if (type != BT_NULL && walk.nodes != nullptr && !g.reversion_flag && walk.spans[walk.at].type == type) {
+    assert(walk.saved_format == nullptr);
     if (g.mode == WRITING)
       write_recorded(type, p, size);
     else

@@ -49,7 +49,12 @@ enum unit_pad { PAD_YES = 0, PAD_NO = 1 };
 enum unit_sign { SIGN_S = 0, SIGN_SS = 1, SIGN_SP = 2 };
 enum unit_endfile { NO_ENDFILE = 0, AT_ENDFILE = 1, AFTER_ENDFILE = 2 };
 
-// The operations of one kind of byte stream; a unix_stream begins with this table.
+// A byte stream: the table of its operations, then its window. The window hands out
+// bytes without a call: for a stream being read, the bytes its buffer holds from the
+// current position; for one being written, the room left in its current run. Taking
+// bytes or room moves window_next, and the stream's own bookkeeping catches up before
+// any of its operations runs. A stream without a buffer of its own (a test's shim)
+// leaves the window empty, so every request goes through its table.
 struct stream {
   char *(*alloc_w_at)(stream *s, int *length, file_offset where);
   char *(*alloc_r_at)(stream *s, int *length, file_offset where);
@@ -57,6 +62,11 @@ struct stream {
   try_result (*close)(stream *s);
   try_result (*seek)(stream *s, file_offset offset);
   try_result (*truncate)(stream *s);
+  char *window_next;
+  char *window_end;
+  // Set while the end of a burst of writes has nothing to do for room taken from the
+  // window, so the layer need not ask the table (sfree) at every record end.
+  bool quiet_burst_end;
 };
 
 inline constexpr int BUFFER_SIZE = 8192;
@@ -81,12 +91,10 @@ struct unix_stream {
   // for the next block to tell whether a line feed follows it.
   unsigned pending_cr : 1;
   unsigned data_ended : 1;  // a byte 26 or the end of the file has been met
-  // Write side, a run of sequential room: while the window has room, a request moves
-  // run_next and nothing else. The offsets above catch up with the run (by the bytes
-  // from run_synced to run_next) before any operation of the stream reads them.
-  char *run_next;
-  char *run_end;
-  char *run_synced;
+  // The window's direction: room being written, or bytes being read.
+  unsigned window_writes : 1;
+  // Where the window stood when the offsets above were last brought up to date with it.
+  char *window_synced;
   char small_buffer[BUFFER_SIZE];
 };
 

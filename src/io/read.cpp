@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/bytes.h"
 #include "io/roads.h"
 #include "io/transfer.h"
 #include "io/unix.h"
@@ -108,6 +109,20 @@ char *read_block(int *length) {
   }
   *length = k;
   return buffer;
+}
+
+const char *record_window(int n, int slack) {
+  const char *bytes;
+  const int available = window_bytes(current_unit->s, &bytes);
+  if (available < n + slack) return nullptr;
+  if (n <= 16 ? has_line_feed(bytes, n, available) : std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr)
+    return nullptr;
+  return bytes;
+}
+
+void take_record_bytes(int n) {
+  take_bytes(current_unit->s, n);
+  if (n > 0) sf_seen_eor = 0;
 }
 
 void release_line_buffer() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "io/format.h"
 #include "io/io.h"
@@ -14,6 +15,12 @@ extern int sf_seen_eor;
 // Takes the next field of *length characters; *length becomes the number taken.
 // Answers none after raising a failure.
 char *read_block(int *length);
+
+// The next n bytes of the current record when the unit's read window holds them with no
+// line feed among them, so that every field and skip in them is taken whole, and slack
+// bytes more; none otherwise. take_record_bytes takes n of them.
+const char *record_window(int n, int slack = 0);
+void take_record_bytes(int n);
 
 // A field wider than the fixed buffer gets a buffer of its own, held for one item.
 extern char *line_buffer;
@@ -48,7 +55,8 @@ void convert_real(void *dest, const char *text, int kind);
   return true;
 }
 
-// The usual I field: blanks, then up to nine digits to its end, or only blanks (0).
+// The usual I field: blanks, then up to nine digits to its end, or only blanks (0, as
+// for an empty field).
 // True with its value; false for anything else, which the general reading takes.
 [[gnu::always_inline]] inline bool usual_integer_field(const char *p, int w, std::int64_t *value) {
   int i = 0;
@@ -61,6 +69,30 @@ void convert_real(void *dest, const char *text, int kind);
     v = 10 * v + digit;
   }
   *value = v;
+  return true;
+}
+
+// The usual I field of 1 <= w <= 4 characters at p, as usual_integer_field takes it, read
+// as one word: four bytes are read from p, so the caller must have them.
+[[gnu::always_inline]] inline bool usual_integer_word(const char *p, int w, std::int64_t *value) {
+  std::uint32_t x;
+  std::memcpy(&x, p, 4);
+  // The field in the last w of four places (its first character in the lowest byte that
+  // stays), blanks in the places before it.
+  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
+  // Every place a blank (0x20) or a digit (0x30 to 0x39): the top three bits 001, and
+  // the low four at most 9 for a digit, 0 for a blank.
+  if ((x & 0xE0E0E0E0u) != 0x20202020u) return false;
+  const std::uint32_t digits = x & 0x10101010u;
+  const std::uint32_t nibbles = x & 0x0F0F0F0Fu;
+  std::uint32_t bad = (nibbles + 0x06060606u) | ((nibbles + 0x0F0F0F0Fu) & ~digits);
+  // No blank after the first digit.
+  bad |= (digits ^ 0x10101010u) & (0 - (digits & (0 - digits)));
+  if ((bad & 0x10101010u) != 0) return false;
+  // The blanks in front count as zeros; then the four digits in two steps.
+  x = (x | 0x10101010u) & 0x0F0F0F0Fu;
+  x = x * 10 + (x >> 8);
+  *value = (x & 0xFF) * 100 + ((x >> 16) & 0xFF);
   return true;
 }
 

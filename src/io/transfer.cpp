@@ -4,6 +4,8 @@
 #include "io/transfer.h"
 
 #include "io/format.h"
+#include "io/format_store.h"
+#include "io/format_walk.h"
 #include "io/lock.h"
 #include "io/read.h"
 #include "io/unit.h"
@@ -57,10 +59,8 @@ void data_transfer_init(int read_flag) {
     pre_position();
     current_unit->read_bad = 1;
   }
-  transfer = ioparm.format != nullptr ? formatted_item_routine() : list_formatted_write;
-
   // The descriptors before the first data descriptor act at once.
-  if (ioparm.format != nullptr) begin_formatted_transfer();
+  transfer = ioparm.format != nullptr ? begin_formatted_transfer() : list_formatted_write;
 }
 
 void st_read() {
@@ -92,6 +92,7 @@ void next_record(int done) {
 }
 
 void finalize_transfer() {
+  end_formatted_transfer();
   if (ioparm.library_return != LIBRARY_OK) return;
   if (statement_nodes_held()) release_statement_nodes();
   next_record(1);

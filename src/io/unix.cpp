@@ -2,9 +2,11 @@
 // the operating system when the window is full, at a terminal's line end and at close.
 #include "io/unix.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
+#include "io/roads.h"
 #include "io/unix_host.h"
 #include "runtime/error.h"
 
@@ -12,30 +14,63 @@ namespace {
 
 unix_stream *as_unix(stream *s) { return reinterpret_cast<unix_stream *>(s); }
 
-// Brings the offsets up to date with the bytes a run of room has handed out since
-// they were last brought up to date.
+// Whether the end of a burst of writes hands the dirty bytes over: a terminal's line, a
+// block larger than the buffer, or a run without buffering.
+bool flushes_at_burst_end(const unix_stream *s) {
+  return s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered;
+}
+
+// Brings the offsets up to date with what the window has handed out since they were
+// last: room becomes dirty bytes, bytes read move the position.
 void catch_up(unix_stream *s) {
-  const int k = static_cast<int>(s->run_next - s->run_synced);
+  const char *next = s->st.window_next;
+  assert(next == nullptr || (next >= s->buffer && next <= s->buffer + s->len));
+  const int k = static_cast<int>(next - s->window_synced);
   if (k == 0) return;
+  s->window_synced = s->st.window_next;
+  if (!s->window_writes) {
+    s->logical_offset += k;
+    return;
+  }
   if (s->ndirty == 0) s->dirty_offset = s->logical_offset;
   s->ndirty += k;
   s->logical_offset += k;
   if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
   if (s->active < s->logical_offset - s->buffer_offset)
     s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
-  s->run_synced = s->run_next;
+  // The dirty range ends where the window stands, inside the buffer.
+  assert(s->dirty_offset + s->ndirty == s->logical_offset);
+  assert(s->logical_offset - s->buffer_offset == s->st.window_next - s->buffer);
 }
 
-// A run goes on from the current position while the dirty range ends there; a stream
-// written anywhere else takes every request through its operation.
-void start_run(unix_stream *s) {
-  if (s->buffer != nullptr && s->ndirty != 0 && s->logical_offset == s->dirty_offset + s->ndirty &&
-      s->logical_offset >= s->buffer_offset) {
-    s->run_next = s->run_synced = s->buffer + (s->logical_offset - s->buffer_offset);
-    s->run_end = s->buffer + s->len;
-  } else {
-    s->run_next = s->run_synced = s->run_end = nullptr;
-  }
+void set_window(unix_stream *s, char *next, char *end, bool writes) {
+  s->st.window_next = s->window_synced = next;
+  s->st.window_end = end;
+  s->window_writes = writes ? 1 : 0;
+  s->st.quiet_burst_end = writes && next != nullptr && !flushes_at_burst_end(s);
+}
+
+void shut_window(unix_stream *s) { set_window(s, nullptr, nullptr, false); }
+
+// The room of a run of writes goes on from the current position to the end of the
+// buffer while the dirty range ends there and nothing the buffer holds lies beyond it
+// (the layer may fill room beyond what it takes); a stream written anywhere else takes
+// every request through its operation.
+void open_write_window(unix_stream *s) {
+  if (fast_roads && s->buffer != nullptr && s->ndirty != 0 && s->logical_offset == s->dirty_offset + s->ndirty &&
+      s->logical_offset >= s->buffer_offset && s->active == s->logical_offset - s->buffer_offset)
+    set_window(s, s->buffer + (s->logical_offset - s->buffer_offset), s->buffer + s->len, true);
+  else
+    shut_window(s);
+}
+
+// The bytes the buffer holds from the current position on.
+void open_read_window(unix_stream *s) {
+  const file_offset pos = s->logical_offset;
+  if (fast_roads && s->buffer != nullptr && pos >= s->buffer_offset && pos < s->buffer_offset + s->active)
+    set_window(s, s->buffer + (pos - s->buffer_offset), s->buffer + s->active, false);
+  else
+    shut_window(s);
 }
 
 // A carriage return handed out on its own, ahead of the block that followed it.
@@ -134,6 +169,7 @@ char *fd_refill(unix_stream *s, int *length) {
 try_result fd_close(stream *strm) {
   unix_stream *s = as_unix(strm);
   catch_up(s);
+  shut_window(s);
   const bool flushed = fd_flush(s) == SUCCESS;
   const int flush_errno = errno;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
@@ -146,7 +182,7 @@ try_result fd_close(stream *strm) {
 try_result fd_seek(stream *strm, file_offset offset) {
   unix_stream *s = as_unix(strm);
   catch_up(s);
-  s->run_next = s->run_synced = s->run_end = nullptr;
+  shut_window(s);
   s->logical_offset = offset;
   return SUCCESS;
 }
@@ -160,35 +196,46 @@ try_result fd_truncate(stream *strm) {
   return SUCCESS;
 }
 
-constexpr stream unix_operations = {fd_alloc_w_at, fd_alloc_r_at, fd_sfree, fd_close, fd_seek, fd_truncate};
+char *fd_alloc_w_at(stream *strm, int *length, file_offset where);
+char *fd_alloc_r_at(stream *strm, int *length, file_offset where);
+try_result fd_sfree(stream *strm);
+
+constexpr stream unix_operations = {fd_alloc_w_at, fd_alloc_r_at, fd_sfree, fd_close, fd_seek,
+                                    fd_truncate,   nullptr,       nullptr,  false};
 
 // The report stream lives in static storage, so a report can be made without memory.
 unix_stream report_stream;
 
-}  // namespace
-
 try_result fd_sfree(stream *strm) {
   unix_stream *s = as_unix(strm);
   catch_up(s);
-  if (s->ndirty != 0 && (s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered)) return fd_flush(s);
+  if (s->ndirty != 0 && flushes_at_burst_end(s)) return fd_flush(s);
   return SUCCESS;
 }
 
 char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
+  catch_up(s);
+  shut_window(s);
   if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
   const file_offset pos = s->logical_offset;
+  char *p;
   if (pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
     s->logical_offset++;
-    return s->buffer + (pos - s->buffer_offset);
+    p = s->buffer + (pos - s->buffer_offset);
+  } else {
+    p = fd_refill(s, length);
   }
-  return fd_refill(s, length);
+  // The bytes after the one handed out are the window's.
+  open_read_window(s);
+  return p;
 }
 
 // NOLINTNEXTLINE(readability-non-const-parameter): its type is the stream table's alloc_w_at
 char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
   unix_stream *s = as_unix(strm);
   catch_up(s);
+  shut_window(s);  // the buffer may change under it
   const int n = *length;
   if (where == -1) where = s->logical_offset;
 
@@ -216,9 +263,11 @@ char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
   if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
   if (s->active < s->logical_offset - s->buffer_offset)
     s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
-  start_run(s);
+  open_write_window(s);
   return s->buffer + (where - s->buffer_offset);
 }
+
+}  // namespace
 
 try_result fd_flush(unix_stream *s) {
   catch_up(s);
@@ -267,7 +316,7 @@ stream *init_error_stream() {
   s->file_length = -1;
   s->buffer = nullptr;
   s->len = s->active = s->ndirty = 0;
-  s->run_next = s->run_end = s->run_synced = nullptr;
+  shut_window(s);
   s->prot = ACTION_WRITE;
   s->unbuffered = 1;
   return &s->st;

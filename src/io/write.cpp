@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "io/bytes.h"
@@ -18,6 +19,32 @@ namespace {
 int char_flag;
 
 }  // namespace
+
+char *write_block(int length) {
+  unit_record *u = current_unit;
+  if (u->bytes_left < length) {
+    generate_error(ERROR_EOR, nullptr);
+    return nullptr;
+  }
+  u->bytes_left -= length;
+  char *p = take_room(u->s, length);
+  // No room means the flush before it failed: the field must not vanish silently.
+  if (p == nullptr) generate_error(ERROR_OS, nullptr);
+  return p;
+}
+
+char *record_room(int n, int slack) {
+  unit_record *u = current_unit;
+  const stream *s = u->s;
+  if (u->bytes_left < n || s->window_next == nullptr || s->window_end - s->window_next < n + slack) return nullptr;
+  return s->window_next;
+}
+
+void take_record_room(int n) {
+  unit_record *u = current_unit;
+  u->bytes_left -= n;
+  take_bytes(u->s, n);
+}
 
 void edit_i_general(char *p, int w, int m, std::int64_t v) {
   if (m == 0 && v == 0) {
@@ -141,17 +168,17 @@ float_layout layout_f(double value, int d) {
   l.sign = calculate_sign(value < 0.0);
   value = std::fabs(value);  // a negative zero too: its digits carry no sign
 
-  // 25 significant digits, laid out as the printf-style "%+-#31.24e" gives them:
-  // sign, digit, point, 24 digits, "e", exponent sign, exponent digits.
+  // 25 significant digits by the printf-style conversion: sign, digit, point, 24
+  // digits, "e", exponent sign, exponent digits, then blanks to 31 places.
   constexpr int precision = 24;
   char buffer[40];
-  buffer[0] = '+';
-  const auto result =
-      std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
-  *result.ptr = '\0';
+  std::snprintf(buffer, sizeof buffer, "%+-#31.*e", precision, value);
   if (buffer[2] != '.' || buffer[27] != 'e') internal_error("printf is broken");
+  const char *exponent_end = buffer + 29;
+  while (*exponent_end >= '0' && *exponent_end <= '9') ++exponent_end;
   int printed_exponent = 0;
-  std::from_chars(buffer[28] == '+' ? buffer + 29 : buffer + 28, result.ptr, printed_exponent);
+  std::from_chars(buffer + 29, exponent_end, printed_exponent);
+  if (buffer[28] == '-') printed_exponent = -printed_exponent;
 
   char *digits = l.digits;
   digits[0] = buffer[1];

@@ -12,8 +12,6 @@
 #include "io/format.h"
 #include "io/io.h"
 #include "io/roads.h"
-#include "io/transfer.h"
-#include "io/unix.h"
 #include "runtime/error.h"
 
 enum sign_t { SIGN_NONE = 0, SIGN_MINUS = 1, SIGN_PLUS = 2 };
@@ -31,6 +29,17 @@ void list_formatted_write(bt type, void *p, int size);
 int write_char(char c);
 void write_character(const char *source, int length);
 
+// Room for length bytes of the current record, taken from its stream; none after
+// raising a failure.
+char *write_block(int length);
+
+// Room for n bytes of the current record when the record holds them and its stream's
+// window holds them and slack bytes more, without taking it; none otherwise.
+// take_record_room takes n: no request in between, and every byte of them edited, so
+// that it is as if each field had asked for its own.
+char *record_room(int n, int slack = 0);
+void take_record_room(int n);
+
 // Opens a record on the current unit when none is open.
 void pre_position();
 // Ends an output record with its line feed.
@@ -47,30 +56,37 @@ void next_record_w(int done);
   }
 }
 
-inline std::int64_t extract_int(const void *source, int kind) {
+// An integer item of kind 1, 2, 4 or 8 bytes, widened: false for any other kind, and
+// then nothing is read from the item.
+[[gnu::always_inline]] inline bool load_integer(const void *source, int kind, std::int64_t *value) {
   switch (kind) {
     case 1: {
       std::int8_t v;
       std::memcpy(&v, source, 1);
-      return v;
+      *value = v;
+      return true;
     }
     case 2: {
       std::int16_t v;
       std::memcpy(&v, source, 2);
-      return v;
+      *value = v;
+      return true;
     }
     case 4: {
       std::int32_t v;
       std::memcpy(&v, source, 4);
-      return v;
+      *value = v;
+      return true;
     }
-    case 8: {
-      std::int64_t v;
-      std::memcpy(&v, source, 8);
-      return v;
-    }
-    default: internal_error("bad integer kind");
+    case 8: std::memcpy(value, source, 8); return true;
+    default: return false;
   }
+}
+
+inline std::int64_t extract_int(const void *source, int kind) {
+  std::int64_t v;
+  if (!load_integer(source, kind, &v)) internal_error("bad integer kind");
+  return v;
 }
 
 // The number of decimal digits of v, 1 for 0: from the bit length, without a loop.
@@ -98,21 +114,6 @@ inline int decimal_digits(std::uint64_t v) {
   // 1233 / 4096 is just above log10(2): the estimate is the count or one more.
   const int estimate = (static_cast<int>(std::bit_width(v | 1)) * 1233) >> 12;
   return estimate + (v >= powers_of_ten[estimate] ? 1 : 0);
-}
-
-// Room for length bytes of the current record, in the stream's buffer; none after
-// raising a failure.
-inline char *write_block(int length) {
-  unit_record *u = current_unit;
-  if (u->bytes_left < length) {
-    generate_error(ERROR_EOR, nullptr);
-    return nullptr;
-  }
-  u->bytes_left -= length;
-  char *p = take_room(u->s, length);
-  // No room means the flush before it failed: the field must not vanish silently.
-  if (p == nullptr) generate_error(ERROR_OS, nullptr);
-  return p;
 }
 
 inline void write_x(const fnode *f) {
@@ -146,28 +147,31 @@ inline void write_constant_string(const fnode *f) {
 // Iw.m of v into a field of w > 0 characters, for any value.
 void edit_i_general(char *p, int w, int m, std::int64_t v);
 
-// The usual I field, edited in registers: 0 <= v < 10000 with no sign asked for, at
-// most four digits asked for, and w up to 16. False, and nothing written, otherwise.
+// The bytes that turn the blanks among the last m of eight places into zeros: a blank
+// (0x20) with 0x10 added is a zero (0x30), and every digit has that bit already.
+constexpr std::uint64_t zero_places(int m) { return m <= 0 ? 0 : 0x1010101010101010u << (8 * (8 - m)); }
+
+// The usual I field as the word of its last eight places: 0 <= v < 10000 right-aligned
+// over blanks, with zeros in front up to m digits (zeros from zero_places(m)).
+[[gnu::always_inline]] inline std::uint64_t small_i_word(unsigned v, std::uint64_t zeros) {
+  return (0x20202020u | static_cast<std::uint64_t>(four_places(v)) << 32) | zeros;
+}
+
+// The usual I field, edited in registers: 0 <= v < 10000, at most eight digits asked
+// for, and w up to 16, in a statement that asks for no plus sign. False, and nothing
+// written, otherwise.
 [[gnu::always_inline]] inline bool edit_small_i(char *p, int w, int m, std::int64_t v) {
-  if (v < 0 || v >= 10000 || m == 0 || m > 4 || w > 16 || calculate_sign(0) != SIGN_NONE) return false;
+  if (v < 0 || v >= 10000 || m == 0 || m > 8 || w > 16) return false;
   const auto u = static_cast<unsigned>(v);
   const int ndigits = 1 + (u >= 10) + (u >= 100) + (u >= 1000);
   if (ndigits > w || m > w) return false;
-  std::uint32_t places = four_places(u);
-  if (m > ndigits) {
-    // Zeros in front up to m digits: the blanks of the places just before the digits.
-    const int zeros = m - ndigits;
-    const int at = 8 * (4 - m);
-    const std::uint32_t mask = (0xffffffffu >> (32 - 8 * zeros)) << at;
-    places = (places & ~mask) | (0x30303030u & mask);
-  }
-  store_field(p, 0x20202020u | static_cast<std::uint64_t>(places) << 32, w);
+  store_field(p, small_i_word(u, zero_places(m)), w);
   return true;
 }
 
 // Iw.m of v into a field of w > 0 characters.
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
-  if (!fast_roads || !edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
+  if (!fast_roads || calculate_sign(0) != SIGN_NONE || !edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
 }
 
 // The magnitude of a single-precision value in tenths, rounded half up, in double
@@ -179,17 +183,23 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
   if (!(scaled < 4503599627370496.0)) return false;  // 2^52
   // NOLINTNEXTLINE(bugprone-incorrect-roundings): scaled is not negative and exact, as said above
-  *tenths = static_cast<std::uint64_t>(scaled + 0.5);
+  *tenths = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5));
   return true;
 }
 
-// The usual F field with one decimal, edited in registers: below 10000 in magnitude,
-// with room for the leading zero, and w up to 16. False, and nothing written, otherwise.
-[[gnu::always_inline]] inline bool edit_small_f1(char *field, int w, float value) {
+// The usual F field with one decimal as the word of its last eight places: below 10000
+// in magnitude, with room for the leading zero in w places; plus is the sign a value
+// that is not negative gets. False otherwise.
+[[gnu::always_inline]] inline bool small_f1_word(float value, int w, sign_t plus, std::uint64_t *word) {
   std::uint64_t tenths;
-  if (w > 16 || !tenths_of(value, &tenths) || tenths >= 100000) return false;
+  if (!tenths_of(value, &tenths) || tenths >= 100000) return false;
   // A value that prints as zero has no minus.
-  const sign_t sign = calculate_sign(std::signbit(value) && tenths != 0);
+  const sign_t sign = std::signbit(value) && tenths != 0 ? SIGN_MINUS : plus;
+  // Below 1000 without a sign: "999.9" fits five places.
+  if (sign == SIGN_NONE && tenths < 10000 && w >= 5) {
+    *word = one_decimal_table[tenths];
+    return true;
+  }
   const auto small = static_cast<std::uint32_t>(tenths);
   const std::uint32_t whole = small / 10;
   // The whole part right-aligned over blanks ("   0" for none: the leading zero), the
@@ -197,12 +207,19 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
   if (nwhole + 2 + (sign != SIGN_NONE ? 1 : 0) > w) return false;
   const std::uint64_t tenth = '0' + (small - 10 * whole);
-  std::uint64_t word =
-      0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
+  *word = 0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
   if (sign != SIGN_NONE) {
     const int at = 8 * (5 - nwhole);  // the place before the first digit
-    word = (word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
+    *word = (*word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
   }
+  return true;
+}
+
+// The usual F field with one decimal, edited in registers, w up to 16. False, and
+// nothing written, otherwise.
+[[gnu::always_inline]] inline bool edit_small_f1(char *field, int w, float value, sign_t plus = calculate_sign(0)) {
+  std::uint64_t word;
+  if (w > 16 || !small_f1_word(value, w, plus, &word)) return false;
   store_field(field, word, w);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/format.h"
+#include "io/format_store.h"
 #include "io/io.h"
 
 // Takes every place for a kept format with texts of its own; the store is forgotten first.
