@@ -250,11 +250,23 @@ bool same_format(const kept_format &k, const char *text, int length, unit_mode m
 
 }  // namespace
 
-const kept_format *find_kept_format(const char *text, int length, unit_mode mode) {
-  if (const kept_format *k = kept.found; k != nullptr && same_format(*k, text, length, mode)) return k;
+namespace {
+
+[[gnu::noinline]] const kept_format *search_kept_formats(const char *text, int length, unit_mode mode) {
   for (int i = 0; i < kept.count; ++i)
     if (same_format(kept.format[i], text, length, mode)) return kept.found = &kept.format[i];
   return nullptr;
+}
+
+}  // namespace
+
+const kept_format *find_kept_format(const char *text, int length, unit_mode mode) {
+  // Statements come in runs of one format: the one found last is tried first.
+  const kept_format *k = kept.found;
+  if (k == nullptr || k->text != text || k->length != length || k->mode != mode)
+    return search_kept_formats(text, length, mode);
+  if (std::memcmp(k->copy, text, static_cast<std::size_t>(length)) != 0) return search_kept_formats(text, length, mode);
+  return k;
 }
 
 const kept_format *keep_format(fnode *tree, const char *text, int length, const char *parse_end) {

@@ -309,8 +309,18 @@ void read_recorded(bt type, char *p, int size) {
 
 // ---- The record window ----
 
-// What the items on the window have taken goes to the stream, and the walk stands at
-// the span they left it at.
+// The item routines of the general and recorded walks.
+constexpr item_routines general_items = {
+    [](void *p, int kind) { formatted_transfer(BT_INTEGER, p, kind); },
+    [](void *p, int kind) { formatted_transfer(BT_REAL, p, kind); },
+    [](void *p, int length) { formatted_transfer(BT_CHARACTER, p, length); },
+};
+
+// The statement's item routines while it is on the window; the general ones once it
+// has left it.
+item_routines statement_items;
+
+// What the items on the window have taken goes to the stream.
 void leave_window() {
   if (walk.out != nullptr) {
     take_record_room(static_cast<int>(walk.out - walk.out_start));
@@ -318,17 +328,17 @@ void leave_window() {
   } else if (walk.in != nullptr) {
     take_record_bytes(static_cast<int>(walk.in - walk.in_start));
     walk.in = nullptr;
-  } else {
-    return;
   }
-  walk.at = static_cast<int>(walk.span - walk.spans);
 }
 
 // An item the window road does not take: the window is left as if every item before had
-// made its own requests, the end of the pass that the last of them reached is met as the
-// general walk would have met it then, and the item goes on by the recorded walk.
+// made its own requests, the walk stands at the span they left it at, the end of the
+// pass that the last of them reached is met as the general walk would have met it then,
+// and the item and those after it go on by the recorded walk.
 [[gnu::noinline]] void leave_window_with(bt type, void *item, int size) {
   leave_window();
+  statement_items = general_items;
+  walk.at = static_cast<int>(walk.span - walk.spans);
   if (walk.at == walk.length) end_of_pass();
   formatted_transfer(type, item, size);
 }
@@ -342,10 +352,9 @@ void leave_window() {
   walk.span = span->following;
 }
 
-// The item routines of a kept format. On the window, the usual item is edited or
-// converted in place by a leaf routine; every other goes to the general routine after
-// it, which leaves the window, before anything has changed, for an item the window road
-// does not take.
+// The item routines on the window. The usual item is edited or converted in place by a
+// leaf routine; every other goes to the general routine of the window, which leaves
+// the window, before anything has changed, for an item the window road does not take.
 [[gnu::noinline]] void write_window_field(bt type, void *item, int size) {
   const walk_span *span = walk.span;
   if (span->type != type || !editable(type, size)) return leave_window_with(type, item, size);
@@ -362,35 +371,35 @@ void leave_window() {
   walk.span = span->following;
 }
 
-[[gnu::noinline]] void write_window_real(void *item, int size) {
+void write_integer_item(void *item, int size) {
+  const walk_span *span = walk.span;
+  std::int32_t v;
+  if (span->leaf_type != BT_INTEGER || size != 4) return write_window_field(BT_INTEGER, item, size);
+  std::memcpy(&v, item, 4);
+  if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(span->limit))
+    return write_window_field(BT_INTEGER, item, size);
+  char *out = walk.out;
+  store_word(out, small_i_word(static_cast<unsigned>(v), span->zeros) >> span->shift);
+  finish_window_field(out, span);
+}
+
+void write_real_item(void *item, int size) {
   const walk_span *span = walk.span;
   float value;
   std::uint64_t word;
-  if (size != 4) return write_window_field(BT_REAL, item, size);
+  if (span->leaf_type != BT_REAL || size != 4) return write_window_field(BT_REAL, item, size);
   std::memcpy(&value, item, 4);
   if (!small_f1_word(value, span->width, SIGN_NONE, &word)) return write_window_field(BT_REAL, item, size);
-  store_word(walk.out, word >> span->shift);
-  finish_window_field(walk.out, span);
+  char *out = walk.out;
+  store_word(out, word >> span->shift);
+  finish_window_field(out, span);
 }
 
-void write_item(bt type, void *item, int size) {
-  char *out = walk.out;
-  if (out == nullptr) return formatted_transfer(type, item, size);
+void write_character_item(void *item, int length) {
   const walk_span *span = walk.span;
-  if (span->leaf_type != type) return write_window_field(type, item, size);
-  if (type == BT_INTEGER) {
-    std::int32_t v;
-    if (size != 4) return write_window_field(type, item, size);
-    std::memcpy(&v, item, 4);
-    if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(span->limit))
-      return write_window_field(type, item, size);
-    store_word(out, small_i_word(static_cast<unsigned>(v), span->zeros) >> span->shift);
-  } else if (type == BT_REAL) {
-    return write_window_real(item, size);
-  } else {
-    if (size != span->width) return write_window_field(type, item, size);
-    copy_small(out, static_cast<const char *>(item), size);
-  }
+  if (span->leaf_type != BT_CHARACTER || length != span->width) return write_window_field(BT_CHARACTER, item, length);
+  char *out = walk.out;
+  copy_small(out, static_cast<const char *>(item), length);
   finish_window_field(out, span);
 }
 
@@ -413,28 +422,37 @@ void write_item(bt type, void *item, int size) {
   walk.span = span->following;
 }
 
-void read_item(bt type, void *item, int size) {
-  const char *in = walk.in;
-  if (in == nullptr) return formatted_transfer(type, item, size);
+void read_integer_item(void *item, int size) {
   const walk_span *span = walk.span;
-  if (span->leaf_type != type || size != (type == BT_CHARACTER ? span->width : 4))
-    return read_window_field(type, item, size);
-  const int w = span->width;
   std::int64_t v;
-  if (type == BT_CHARACTER) {
-    copy_small(static_cast<char *>(item), in, w);
-  } else {
-    if (!usual_integer_word(in, w, &v)) return read_window_field(type, item, size);
-    if (type == BT_INTEGER) {
-      const auto single = static_cast<std::int32_t>(v);
-      std::memcpy(item, &single, 4);
-    } else {
-      std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(v)], 4);
-    }
-  }
-  walk.in = in + w + span->skip;
+  if (span->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(walk.in, span->width, &v))
+    return read_window_field(BT_INTEGER, item, size);
+  const auto single = static_cast<std::int32_t>(v);
+  std::memcpy(item, &single, 4);
+  walk.in += span->width + span->skip;
   walk.span = span->following;
 }
+
+void read_real_item(void *item, int size) {
+  const walk_span *span = walk.span;
+  std::int64_t tenths;
+  if (span->leaf_type != BT_REAL || size != 4 || !usual_integer_word(walk.in, span->width, &tenths))
+    return read_window_field(BT_REAL, item, size);
+  std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
+  walk.in += span->width + span->skip;
+  walk.span = span->following;
+}
+
+void read_character_item(void *item, int length) {
+  const walk_span *span = walk.span;
+  if (span->leaf_type != BT_CHARACTER || length != span->width) return read_window_field(BT_CHARACTER, item, length);
+  copy_small(static_cast<char *>(item), walk.in, length);
+  walk.in += length + span->skip;
+  walk.span = span->following;
+}
+
+constexpr item_routines write_window_items = {write_integer_item, write_real_item, write_character_item};
+constexpr item_routines read_window_items = {read_integer_item, read_real_item, read_character_item};
 
 // Whether the statement can go on the record window: a kept format whose whole pass goes
 // in one piece, in a statement that asks for no sign or scale of its own.
@@ -446,7 +464,7 @@ const kept_format *window_format() {
 
 }  // namespace
 
-item_routine begin_formatted_transfer() {
+const item_routines *begin_formatted_transfer() {
   if (const kept_format *k = window_format(); k != nullptr) {
     // The whole record in the window, and room for whole words beyond it: what the format
     // writes within the room of the run and the record, or the rest of the line read in
@@ -457,17 +475,19 @@ item_routine begin_formatted_transfer() {
         walk.out_start = room;
         walk.out = room + k->lead.glue_length;
         walk.span = &walk.spans[k->lead.next];
-        return write_item;
+        statement_items = write_window_items;
+        return &statement_items;
       }
     } else if (const char *bytes = record_window(k->record_length, 8); bytes != nullptr) {
       walk.in_start = bytes;
       walk.in = bytes + k->lead.skip;
       walk.span = &walk.spans[k->lead.next];
-      return read_item;
+      statement_items = read_window_items;
+      return &statement_items;
     }
   }
   formatted_transfer(BT_NULL, nullptr, 0);
-  return formatted_transfer;
+  return &general_items;
 }
 
 void end_formatted_transfer() { leave_window(); }

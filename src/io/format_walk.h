@@ -3,6 +3,7 @@
 #pragma once
 
 #include "io/format.h"
+#include "io/transfer.h"
 
 struct kept_format;
 
@@ -23,10 +24,10 @@ fnode *format_root();
 // statement (item none, size 0), then once per item.
 void formatted_transfer(bt type, void *item, int size);
 // The start of the statement's walk: what stands before the first data descriptor.
-// Answers the statement's item routine: formatted_transfer, or for a kept format the
-// same transfer by a shorter road.
-using item_routine = void (*)(bt type, void *item, int size);
-item_routine begin_formatted_transfer();
+// Answers the statement's item routines: formatted_transfer for each type, or for a
+// kept format whose record fits the stream's window, the same transfer by a shorter
+// road until the walk leaves the window.
+const item_routines *begin_formatted_transfer();
 // Ends the statement's walk: what the items took by the shorter road goes to the
 // stream, also when the statement has failed after them.
 void end_formatted_transfer();

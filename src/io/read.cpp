@@ -396,5 +396,7 @@ void next_record_r() {
 }
 
 void test_endfile(unit_record *u) {
-  if (u->endfile == NO_ENDFILE && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
+  // Bytes in the window are bytes still to come.
+  const char *rest;
+  if (u->endfile == NO_ENDFILE && window_bytes(u->s, &rest) == 0 && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
 }

@@ -17,13 +17,19 @@ unit_record *current_unit;
 
 namespace {
 
-// The item routine of the statement: formatted or list-directed.
-item_routine transfer;
+constexpr item_routines list_items = {
+    [](void *p, int kind) { list_formatted_write(BT_INTEGER, p, kind); },
+    [](void *p, int kind) { list_formatted_write(BT_REAL, p, kind); },
+    [](void *p, int length) { list_formatted_write(BT_CHARACTER, p, length); },
+};
 
-void transfer_item(bt type, void *p, int size) {
+// The item routines of the statement: list-directed, or those of its format's walk.
+const item_routines *items = &list_items;
+
+// Counts the item; once the statement has failed, its items do nothing more.
+bool item_taken() {
   ++g.item_count;
-  if (ioparm.library_return != LIBRARY_OK) return;
-  transfer(type, p, size);
+  return ioparm.library_return == LIBRARY_OK;
 }
 
 }  // namespace
@@ -60,7 +66,7 @@ void data_transfer_init(int read_flag) {
     current_unit->read_bad = 1;
   }
   // The descriptors before the first data descriptor act at once.
-  transfer = ioparm.format != nullptr ? begin_formatted_transfer() : list_formatted_write;
+  items = ioparm.format != nullptr ? begin_formatted_transfer() : &list_items;
 }
 
 void st_read() {
@@ -80,9 +86,15 @@ void st_write() {
   data_transfer_init(0);
 }
 
-void transfer_integer(void *p, int kind) { transfer_item(BT_INTEGER, p, kind); }
-void transfer_real(void *p, int kind) { transfer_item(BT_REAL, p, kind); }
-void transfer_character(void *p, int length) { transfer_item(BT_CHARACTER, p, length); }
+void transfer_integer(void *p, int kind) {
+  if (item_taken()) items->integer(p, kind);
+}
+void transfer_real(void *p, int kind) {
+  if (item_taken()) items->real(p, kind);
+}
+void transfer_character(void *p, int length) {
+  if (item_taken()) items->character(p, length);
+}
 
 void next_record(int done) {
   if (g.mode == READING)
