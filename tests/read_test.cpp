@@ -726,6 +726,29 @@ TEST(ExactDecimal, EveryTenthOfACardField) {
   }
 }
 
+// A short I field read as one word takes what the field reading takes and gives the same
+// value: every field of up to four characters over blanks, digits, signs, a point, an
+// exponent letter, a line feed and a high byte, with other bytes after it.
+TEST(UsualIntegerWord, AgreesWithTheFieldReadingOnEveryShortField) {
+  constexpr char alphabet[] = " 0123456789-+.E\n\xe9";
+  constexpr int letters = sizeof alphabet - 1;
+  for (int w = 1; w <= 4; ++w) {
+    int total = 1;
+    for (int i = 0; i < w; ++i) total *= letters;
+    for (int code = 0; code < total; ++code) {
+      char field[8] = {'7', 'x', ' ', '7', 'x', ' ', '7', 'x'};
+      for (int i = 0, rest = code; i < w; ++i, rest /= letters) field[i] = alphabet[rest % letters];
+      std::int64_t by_field = -1;
+      std::int64_t by_word = -1;
+      const bool taken = usual_integer_field(field, w, &by_field);
+      ASSERT_EQ(usual_integer_word(field, w, &by_word), taken) << shown(std::string_view(field, w));
+      if (taken) {
+        ASSERT_EQ(by_word, by_field) << shown(std::string_view(field, w));
+      }
+    }
+  }
+}
+
 // The converter's cards read with their formats kept, walked from the record, and with
 // them parsed for each statement and walked node by node: the same values, failures
 // and positions.
