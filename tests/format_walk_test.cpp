@@ -46,22 +46,34 @@ struct Item {
   // What the item holds, as the test writes it: the integer, the real (%.9g), the text.
   std::string shown() const {
     if (type == BT_CHARACTER) return text;
+    char out[40];
     if (type == BT_INTEGER) {
       std::int64_t v = 0;
-      std::int8_t v8;
-      std::int16_t v16;
-      std::int32_t v32;
-      if (size == 1) v = (std::memcpy(&v8, storage, 1), v8);
-      if (size == 2) v = (std::memcpy(&v16, storage, 2), v16);
-      if (size == 4) v = (std::memcpy(&v32, storage, 4), v32);
-      if (size == 8) std::memcpy(&v, storage, 8);
+      if (size == 1) {
+        std::uint8_t byte;
+        std::memcpy(&byte, storage, 1);
+        v = byte >= 0x80 ? byte - 0x100 : byte;
+      } else if (size == 2) {
+        std::int16_t v16;
+        std::memcpy(&v16, storage, 2);
+        v = v16;
+      } else if (size == 4) {
+        std::int32_t v32;
+        std::memcpy(&v32, storage, 4);
+        v = v32;
+      } else {
+        std::memcpy(&v, storage, 8);
+      }
       return std::to_string(v);
     }
     double v = 0.0;
-    float single;
-    if (size == 4) v = (std::memcpy(&single, storage, 4), single);
-    if (size == 8) std::memcpy(&v, storage, 8);
-    char out[40];
+    if (size == 4) {
+      float single;
+      std::memcpy(&single, storage, 4);
+      v = single;
+    } else {
+      std::memcpy(&v, storage, 8);
+    }
     std::snprintf(out, sizeof out, "%.9g", v);
     return out;
   }
@@ -279,10 +291,10 @@ TEST_F(WalkTest, AFormatTextChangedInPlaceIsParsedAnew) {
   char buffer[] = "(i3,'a')";
   write_statement(buffer, {integer(4, 2)});
   write_statement(buffer, {integer(4, 2)});
-  std::memcpy(buffer, "(i5,'b')", 8);
+  std::memcpy(buffer, "(i5,'b')", sizeof buffer);
   write_statement(buffer, {integer(4, 2)});
   write_statement(buffer, {integer(4, 2)});
-  std::memcpy(buffer, "(i3,'a')", 8);
+  std::memcpy(buffer, "(i3,'a')", sizeof buffer);
   write_statement(buffer, {integer(4, 2)});
   EXPECT_EQ(output(), "  2a\n  2a\n    2b\n    2b\n  2a\n");
 }

@@ -166,8 +166,9 @@ void record_spans(kept_format &k) {
   for (int i = 0; i <= k.walk_length; ++i) {
     walk_span &span = k.spans[i];
     span = walk_span{};
-    const fnode *d = i < k.walk_length ? k.walk[i] : nullptr;
-    if (d == nullptr || (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A)) continue;
+    if (i == k.walk_length) continue;
+    const fnode *d = k.walk[i];
+    if (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A) continue;
     span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
     span.m = d->format == FMT_I ? d->u.integer.m : d->format == FMT_F ? d->u.real.d : 0;

@@ -403,6 +403,12 @@ void write_character_item(void *item, int length) {
   finish_window_field(out, span);
 }
 
+// The walk on past a field read on the window and the skips after it.
+[[gnu::always_inline]] inline void finish_read_field(const walk_span *span) {
+  walk.in += span->width + span->skip;
+  walk.span = span->following;
+}
+
 [[gnu::noinline]] void read_window_field(bt type, void *item, int size) {
   const walk_span *span = walk.span;
   if (span->type != type) return leave_window_with(type, item, size);
@@ -418,8 +424,7 @@ void write_character_item(void *item, int length) {
     convert_a(in, w, item, size);
   else
     return leave_window_with(type, item, size);
-  walk.in = in + w + span->skip;
-  walk.span = span->following;
+  finish_read_field(span);
 }
 
 void read_integer_item(void *item, int size) {
@@ -429,8 +434,7 @@ void read_integer_item(void *item, int size) {
     return read_window_field(BT_INTEGER, item, size);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);
-  walk.in += span->width + span->skip;
-  walk.span = span->following;
+  finish_read_field(span);
 }
 
 void read_real_item(void *item, int size) {
@@ -439,16 +443,14 @@ void read_real_item(void *item, int size) {
   if (span->leaf_type != BT_REAL || size != 4 || !usual_integer_word(walk.in, span->width, &tenths))
     return read_window_field(BT_REAL, item, size);
   std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
-  walk.in += span->width + span->skip;
-  walk.span = span->following;
+  finish_read_field(span);
 }
 
 void read_character_item(void *item, int length) {
   const walk_span *span = walk.span;
   if (span->leaf_type != BT_CHARACTER || length != span->width) return read_window_field(BT_CHARACTER, item, length);
   copy_small(static_cast<char *>(item), walk.in, length);
-  walk.in += length + span->skip;
-  walk.span = span->following;
+  finish_read_field(span);
 }
 
 constexpr item_routines write_window_items = {write_integer_item, write_real_item, write_character_item};

@@ -262,6 +262,7 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
       if (mantissa < 100000000000000000u)
         mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       else
+        // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the slow twin has no exact shortcut to read it
         mantissa_exact = false;
     } else if (c == '.') {
       if (point) {

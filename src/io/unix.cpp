@@ -66,8 +66,9 @@ void open_write_window(unix_stream *s) {
 
 // The bytes the buffer holds from the current position on.
 void open_read_window(unix_stream *s) {
+  if (!fast_roads) return shut_window(s);
   const file_offset pos = s->logical_offset;
-  if (fast_roads && s->buffer != nullptr && pos >= s->buffer_offset && pos < s->buffer_offset + s->active)
+  if (s->buffer != nullptr && pos >= s->buffer_offset && pos < s->buffer_offset + s->active)
     set_window(s, s->buffer + (pos - s->buffer_offset), s->buffer + s->active, false);
   else
     shut_window(s);

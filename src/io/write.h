@@ -61,9 +61,10 @@ void next_record_w(int done);
 [[gnu::always_inline]] inline bool load_integer(const void *source, int kind, std::int64_t *value) {
   switch (kind) {
     case 1: {
-      std::int8_t v;
+      // The byte's two's-complement value, by arithmetic rather than through a signed char.
+      std::uint8_t v;
       std::memcpy(&v, source, 1);
-      *value = v;
+      *value = static_cast<std::int64_t>(v) - (v >= 0x80 ? 0x100 : 0);
       return true;
     }
     case 2: {
