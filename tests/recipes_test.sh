@@ -14,6 +14,10 @@ binary=${2:?}
 readme=${3:?}
 track=${4:?}
 
+# The answers do not depend on the locale; one that is named but not installed makes R
+# and Python warn on the error stream, which is compared too.
+export LC_ALL=C.UTF-8
+
 skip() {
   echo "skipped: $1"
   exit 77
