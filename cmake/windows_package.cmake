@@ -35,6 +35,8 @@ windows_text(trakcsv-manual.txt
 windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 
+# The programs at the top of the ZIP; a companion program joins trakcsv here, in the list
+# of .ci/zip-check and in its section of doc/windows-readme.md.
 install(TARGETS trakcsv RUNTIME DESTINATION .)
 install(FILES ${texts} DESTINATION .)
 
