@@ -1,6 +1,7 @@
 # Installation and the packages made by CPack: the Debian package (binary, manual page,
 # license and README) on POSIX systems, a ZIP for Windows.
 include(GNUInstallDirs)
+include(cmake/license.cmake)
 
 set(CPACK_PACKAGE_NAME trakcsv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,30 +14,7 @@ set(CPACK_PACKAGE_DESCRIPTION
  fixes to standard output.")
 
 if(WIN32)
-  # trakcsv.exe with the README and the manual page as plain text beside it, all at the
-  # top of the ZIP's one folder; the texts get CR LF line ends for Windows editors.
-  find_program(GROFF_PROGRAM groff REQUIRED)
-  set(readme_text ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
-  set(manual_text ${CMAKE_CURRENT_BINARY_DIR}/trakcsv-manual.txt)
-  add_custom_command(
-    OUTPUT ${readme_text}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${readme_text}
-            -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    VERBATIM)
-  add_custom_command(
-    OUTPUT ${manual_text}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv.1 -DOUTPUT=${manual_text}
-            -DGROFF=${GROFF_PROGRAM} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/trakcsv.1 ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-    VERBATIM)
-  add_custom_target(windows_texts ALL DEPENDS ${readme_text} ${manual_text})
-  install(TARGETS trakcsv RUNTIME DESTINATION .)
-  install(FILES ${readme_text} ${manual_text} DESTINATION .)
-
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
-  include(CPack)
+  include(cmake/windows_package.cmake)
   return()
 endif()
 
@@ -55,14 +33,7 @@ install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The license, and Debian's copyright file made from it in the machine-readable
 # format (license text indented by one blank, an empty line written " ."), so that
 # the two cannot disagree; the README beside them, which the manual page points to.
-set(license_file ${PROJECT_SOURCE_DIR}/LICENSE)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file})
-file(READ ${license_file} license_text)
-if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$")
-  message(FATAL_ERROR "LICENSE: no copyright line followed by the license text")
-endif()
-set(copyright_holders "${CMAKE_MATCH_1}")
-string(REPLACE "\n\n" "\n.\n" license_terms "${CMAKE_MATCH_2}")
+string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REPLACE "\n" "\n " license_terms "${license_terms}")
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/

@@ -148,6 +148,47 @@ TEST_P(CommandLine, AnswersOnStandardOutputWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(E2e, CommandLine, ::testing::ValuesIn(argument_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------
+// Names outside ASCII: a path's bytes are UTF-8 on every host (on Windows through the
+// UTF-8 code page that the program's manifest asks for), and the 60-byte limit counts them.
+
+struct NameCase {
+  const char* name;
+  std::string file;
+  std::string argument;
+  std::string out;
+};
+
+// Twenty letters of three bytes each in UTF-8: sixty bytes.
+std::string sixty_bytes_of_letters() {
+  std::string letters;
+  for (int i = 0; i < 20; ++i) letters += "风";
+  return letters;
+}
+
+std::vector<NameCase> name_cases() {
+  const std::string sixty = sixty_bytes_of_letters();
+  return {
+      {"Cyrillic", "мир.trk", "мир.trk", kExampleOutput},
+      {"Chinese", "台风.trk", "台风.trk", kExampleOutput},
+      {"AccentedLatin", "Ångström.trk", "Ångström.trk", kExampleOutput},
+      {"MissingShownAsItsBytes", "мир.trk", "нет.trk", cannot_open("нет.trk")},
+      {"SixtyBytesOpenTheFileTheyName", sixty, sixty + ".trk", kExampleOutput},
+      {"LimitCutsInsideALetter", "a" + sixty, "a" + sixty, cannot_open("a" + sixty)},
+  };
+}
+
+class Names : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(Names, AreTakenAsTheirBytes) {
+  TempDir dir;
+  dir.write(GetParam().file, kExampleTrack);
+  expect_outcome(e2e::run(converter(dir.path(), {GetParam().argument})), GetParam().out, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, Names, ::testing::ValuesIn(name_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // /dev/stdin and FIFOs are opened for reading only: read-write would make the
 // converter its own writer and the read would never see the end of the data.
 TEST(E2eOpen, DevStdinRedirectedFromAFileConverts) {

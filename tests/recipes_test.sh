@@ -5,26 +5,52 @@
 # The recipe's output must be the expected answer for that track file. Exits 77 (a
 # skip) with the reason when the recipe's tool or the track file is missing.
 #   tests/recipes_test.sh RECIPE BINARY README TRACKFILE
-#   RECIPE: sqlite or python-csv; TRACKFILE: examples/sample.trk or the Atlantic archive
+#   RECIPE: sqlite, python-csv, pandas, r or duckdb; TRACKFILE: examples/sample.trk or
+#   the Atlantic archive. The DuckDB recipe runs with the npm package @duckdb/node-api
+#   installed in the folder TRAKCSV_NODE_MODULES names (a node_modules folder).
 set -uo pipefail
 recipe=${1:?usage: tests/recipes_test.sh RECIPE BINARY README TRACKFILE}
 binary=${2:?}
 readme=${3:?}
 track=${4:?}
 
+# The answers do not depend on the locale; one that is named but not installed makes R
+# and Python warn on the error stream, which is compared too.
+export LC_ALL=C.UTF-8
+
+skip() {
+  echo "skipped: $1"
+  exit 77
+}
+
+# Each recipe: the README's blocks it takes, each with the file name it is saved as, and
+# the command that runs it.
 case $recipe in
-  sqlite) tool=sqlite3 run=(sh) ;;
-  python-csv) tool=python3 run=(python3) ;;
+  sqlite) tool=sqlite3 blocks=(sqlite:recipe) run=(sh recipe) ;;
+  python-csv) tool=python3 blocks=(python-csv:recipe) run=(python3 recipe) ;;
+  pandas)
+    # Debian's python3-pandas belongs to the system's python3, which another python3
+    # first on PATH may hide.
+    tool=python3
+    for python in python3 /usr/bin/python3; do
+      if "$python" -c 'import pandas' 2>/dev/null; then
+        tool=$python
+        break
+      fi
+    done
+    "$tool" -c 'import pandas' 2>/dev/null || skip "no python3 with pandas (Debian: python3-pandas)"
+    blocks=(pandas:recipe) run=("$tool" recipe) ;;
+  r) tool=Rscript blocks=(r:recipe) run=(Rscript recipe) ;;
+  duckdb)
+    tool=node blocks=(duckdb:fix.sql duckdb-node:fix.mjs) run=(node fix.mjs)
+    modules=${TRAKCSV_NODE_MODULES:-}
+    if [ -z "$modules" ] || [ ! -d "$modules/@duckdb/node-api" ]; then
+      skip "no @duckdb/node-api in ${modules:-TRAKCSV_NODE_MODULES}: npm install --prefix build/npm @duckdb/node-api@1.5.6-r.1"
+    fi ;;
   *) echo "unknown recipe $recipe"; exit 2 ;;
 esac
-if ! command -v "$tool" >/dev/null; then
-  echo "skipped: $tool is not installed, so the $recipe recipe cannot run"
-  exit 77
-fi
-if [ ! -f "$track" ]; then
-  echo "skipped: no real data: $track is absent"
-  exit 77
-fi
+command -v "$tool" >/dev/null || skip "$tool is not installed, so the $recipe recipe cannot run"
+[ -f "$track" ] || skip "no real data: $track is absent"
 
 # The answers: the number of September fixes, then for each season with a storm named
 # GUSTAV its year, fixes, highest wind and lowest pressure.
@@ -53,21 +79,24 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 ln -s "$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")" "$work/bin/trakcsv"
 ln -s "$(cd "$(dirname "$track")" && pwd)/$(basename "$track")" "$work/hurdat-atl-1851-2010.txt"
-block table >"$work/table.sh"
-block "$recipe" >"$work/recipe"
-for part in table.sh recipe; do
-  if [ ! -s "$work/$part" ]; then
-    echo "FAILED: the README has no block for $part"
+for part in table:table.sh "${blocks[@]}"; do
+  block "${part%%:*}" >"$work/${part#*:}"
+  if [ ! -s "$work/${part#*:}" ]; then
+    echo "FAILED: the README has no block <!-- recipe: ${part%%:*} -->"
     exit 1
   fi
 done
 
 cd "$work" || exit 1
+if [ "$recipe" = duckdb ]; then
+  ln -s "$modules" node_modules
+  echo "DuckDB $(node --input-type=module -e 'import { version } from "@duckdb/node-api"; console.log(version());')"
+fi
 if ! PATH=$work/bin:$PATH bash -e -o pipefail table.sh; then
   echo "FAILED: the block that makes hurdat.csv"
   exit 1
 fi
-got=$("${run[@]}" recipe 2>&1)
+got=$("${run[@]}" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; then
   echo "FAILED: the $recipe recipe on $(basename "$track") (status $status) printed:"

@@ -36,8 +36,10 @@ runner=$state/run-under-wine
 cat >"$runner" <<EOF
 #!/bin/sh
 # Starts a Windows program under Wine in the calling user's own prefix, which is made
-# on first use, silently, so the program's error stream holds only what it wrote.
+# on first use, silently, so the program's error stream holds only what it wrote. Wine
+# reads the arguments and the file names of this system in its locale's encoding: UTF-8.
 export WINEPREFIX="$state/prefix-\$(id -u)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8
 [ -w "\${HOME:-/nonexistent}" ] || export HOME="\$WINEPREFIX"
 if [ ! -f "\$WINEPREFIX/system.reg" ]; then
   mkdir -p "\$WINEPREFIX"

@@ -1,0 +1,49 @@
+# The Windows build as it ships: trakcsv.exe with its version resource and application
+# manifest, and a ZIP that holds at its top the program, README.txt (the README written
+# for Windows users), trakcsv-manual.txt (the manual page with the Windows build's
+# behaviour where the POSIX build's differs) and LICENSE.txt, all texts with CR LF line
+# ends; SHA256SUMS beside the ZIP. Included by packaging.cmake.
+
+# The version information and the manifest (src/windows/trakcsv.exe.manifest says why).
+enable_language(RC)
+set(manifest ${PROJECT_SOURCE_DIR}/src/windows/trakcsv.exe.manifest)
+set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/trakcsv.rc)
+configure_file(${PROJECT_SOURCE_DIR}/src/windows/trakcsv.rc.in ${resource_script} @ONLY)
+set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS ${manifest})
+target_sources(trakcsv PRIVATE ${resource_script})
+
+# The texts, each made by windows_text.cmake from its sources in the repository.
+find_program(GROFF_PROGRAM groff REQUIRED)
+set(text_script ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
+set(texts)
+function(windows_text name)
+  cmake_parse_arguments(PARSE_ARGV 1 text "" "" "SOURCES;ARGS")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} ${text_ARGS} -DOUTPUT=${output} -P ${text_script}
+    DEPENDS ${text_SOURCES} ${text_script}
+    VERBATIM)
+  set(texts ${texts} ${output} PARENT_SCOPE)
+endfunction()
+windows_text(README.txt
+  SOURCES ${PROJECT_SOURCE_DIR}/doc/windows-readme.md ${PROJECT_SOURCE_DIR}/README.md
+  ARGS -DMODE=readme -DINPUT=${PROJECT_SOURCE_DIR}/doc/windows-readme.md -DVERSION=${PROJECT_VERSION})
+windows_text(trakcsv-manual.txt
+  SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv.1
+  ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv.1 -DGROFF=${GROFF_PROGRAM})
+windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
+add_custom_target(windows_texts ALL DEPENDS ${texts})
+
+# The programs at the top of the ZIP; a companion program joins trakcsv here, in the list
+# of .ci/zip-check and in its section of doc/windows-readme.md.
+install(TARGETS trakcsv RUNTIME DESTINATION .)
+install(FILES ${texts} DESTINATION .)
+
+# The files at the top of the ZIP, so that unpacking it into a folder puts trakcsv.exe
+# in that folder, as README.txt says.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/sha256sums.cmake)
+include(CPack)

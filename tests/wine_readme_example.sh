@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Does what README.txt of the Windows ZIP tells a Windows user, under Wine: unpacks the
+# ZIP into the folder that its Expand-Archive line names, then runs the first cmd example
+# in a folder that holds hurdat.txt (a copy of examples/sample.trk); the table must be the
+# sample's with CR LF line ends, and ERRORLEVEL 0. Then the Python recipe that README.txt
+# gives for Python on Windows reads that table as it is. The examples are taken from
+# README.md and must stand in README.txt as they are.
+#   tests/wine_readme_example.sh ZIP README.md
+# Exit status 77 means skipped, with the reason printed.
+set -uo pipefail
+zip=${1:?usage: tests/wine_readme_example.sh ZIP README.md}
+readme=${2:?usage: tests/wine_readme_example.sh ZIP README.md}
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
+if [ -z "$wine" ]; then
+  echo "SKIPPED: the README's cmd example needs Wine: apt-get install wine64"
+  exit 77
+fi
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver64
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/trakcsv-readme-XXXXXX")
+export WINEPREFIX=$state/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+cleanup() {
+  "$wineserver" -k 2>/dev/null
+  "$wineserver" -w 2>/dev/null
+  rm -rf "$state"
+}
+trap cleanup EXIT
+mkdir -p "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+
+# The README.txt of the ZIP, with LF line ends for the shell.
+mkdir "$state/zip"
+(cd "$state/zip" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+readme_txt=$(tr -d '\r' <"$state/zip/README.txt")
+
+# The fenced block of README.md that starts with the line FENCE (its Nth such block);
+# it must stand in README.txt as a block indented by four blanks.
+block() {
+  awk -v fence="$1" -v nth="$2" '
+    $0 == fence && !inside { if (++seen == nth) inside = 1; next }
+    inside && /^```/ { exit }
+    inside { print }' "$readme"
+}
+shown_as_is() {
+  local indented
+  indented=$(sed 's/^./    &/' <<<"$1")
+  [[ "$readme_txt" == *"$indented"* ]]
+}
+
+# The folder the README says to unpack into: C:\tools\trakcsv, say, in the prefix's drive C.
+destination=$(grep -o -m 1 'Expand-Archive trakcsv-[^ ]*-win64\.zip C:\\[^ ]*[^ .]' <<<"$readme_txt" | sed 's/.* //')
+[ -n "$destination" ] || fail "README.txt names no folder to unpack the ZIP into"
+folder=$WINEPREFIX/drive_c/$(sed 's/^C:\\//; s/\\/\//g' <<<"$destination")
+mkdir -p "$folder"
+(cd "$folder" && cmake -E tar xf "$zip") || fail "cannot unpack $zip into $destination"
+echo "unpacked into $destination: $(ls "$folder" | tr '\n' ' ')"
+
+example=$(block '```bat' 1)
+[ -n "$example" ] || fail "README.md has no cmd example"
+shown_as_is "$example" || fail "README.txt does not show the cmd example as README.md has it"
+echo "the cmd example:"
+printf '%s\n' "$example"
+
+# The folder of the track file, C:\data; the example as a batch file, which prints only
+# what its commands print.
+data=$WINEPREFIX/drive_c/data
+mkdir -p "$data"
+cp "$source/examples/sample.trk" "$data/hurdat.txt"
+{
+  printf '@echo off\r\n'
+  sed 's/$/\r/' <<<"$example"
+} >"$data/example.bat"
+printed=$(cd "$data" && "$wine" cmd /c example.bat 2>&1 | tr -d '\r')
+[ "$printed" = 0 ] || fail "the example printed \"$printed\", not the ERRORLEVEL 0"
+sed 's/$/\r/' "$source/examples/sample.csv" | cmp - "$data/hurdat.csv" ||
+  fail "hurdat.csv is not the sample's table with CR LF line ends"
+echo "the cmd example wrote the sample's table with CR LF and printed ERRORLEVEL 0"
+
+# Python on Windows reads the same bytes: the recipe runs here on the table just written.
+python=$(command -v python3 || true)
+if [ -z "$python" ]; then
+  echo "the Python recipe is not run: no python3"
+  exit 0
+fi
+recipe=$(awk '$0 == "<!-- recipe: python-csv -->" { found = 1; next }
+  found && /^```/ { if (inside) exit; inside = 1; next }
+  inside { print }' "$readme")
+[ -n "$recipe" ] || fail "README.md has no Python recipe"
+shown_as_is "$recipe" || fail "README.txt does not show the Python recipe as README.md has it"
+printf '%s\n' "$recipe" >"$data/fixes.py"
+answer=$(cd "$data" && "$python" fixes.py 2>&1)
+[ "$answer" = $'3\n1990|11|100|970' ] || fail "the Python recipe on the table of the cmd example printed: $answer"
+echo "the Python recipe reads the table of the cmd example"
