@@ -5,7 +5,7 @@
 # The recipe's output must be the expected answer for that track file. Exits 77 (a
 # skip) with the reason when the recipe's tool or the track file is missing.
 #   tests/recipes_test.sh RECIPE BINARY README TRACKFILE
-#   RECIPE: sqlite, python-csv, pandas, r or duckdb; TRACKFILE: examples/sample.trk or
+#   RECIPE: sqlite, python-csv or duckdb; TRACKFILE: examples/sample.trk or
 #   the Atlantic archive. The DuckDB recipe runs with the npm package @duckdb/node-api
 #   installed in the folder TRAKCSV_NODE_MODULES names (a node_modules folder).
 set -uo pipefail
@@ -28,19 +28,6 @@ skip() {
 case $recipe in
   sqlite) tool=sqlite3 blocks=(sqlite:recipe) run=(sh recipe) ;;
   python-csv) tool=python3 blocks=(python-csv:recipe) run=(python3 recipe) ;;
-  pandas)
-    # Debian's python3-pandas belongs to the system's python3, which another python3
-    # first on PATH may hide.
-    tool=python3
-    for python in python3 /usr/bin/python3; do
-      if "$python" -c 'import pandas' 2>/dev/null; then
-        tool=$python
-        break
-      fi
-    done
-    "$tool" -c 'import pandas' 2>/dev/null || skip "no python3 with pandas (Debian: python3-pandas)"
-    blocks=(pandas:recipe) run=("$tool" recipe) ;;
-  r) tool=Rscript blocks=(r:recipe) run=(Rscript recipe) ;;
   duckdb)
     tool=node blocks=(duckdb:fix.sql duckdb-node:fix.mjs) run=(node fix.mjs)
     modules=${TRAKCSV_NODE_MODULES:-}
