@@ -3,6 +3,7 @@
 #include "io/format_store.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "io/format_walk.h"
 #include "io/roads.h"
@@ -34,6 +35,8 @@ struct {
   fnode *walk[WALK_SIZE];
   walk_span spans[WALK_SIZE];  // beside the walks, index for index, one more after each
   int walk_used;
+  const walk_span *item_spans[WALK_SIZE + 2 * KEPT_FORMATS];
+  int item_spans_used;
 } kept;
 
 fnode *find_last_group(const fnode *tree) {
@@ -114,7 +117,6 @@ void gather(const kept_format &k, walk_span &span, int from) {
 // What the record window's leaf routines need of a span: see walk_span.
 void prepare_window_field(const kept_format &k, walk_span &span) {
   const int w = span.width;
-  span.following = &k.spans[span.next];
   if (w < 1) return;
   if (k.mode == READING) {
     // Integers of up to four places, the one-decimal F of the card's latitude and
@@ -144,19 +146,32 @@ int span_bytes(const walk_span &span) {
   return (span.type != BT_NULL ? span.width : 0) + span.glue_length + span.skip;
 }
 
-// The bytes of one whole pass, when every node of it goes in one piece with a field of
-// fixed width, and its end either ends the walk or restarts it without a report; -1
-// otherwise.
-int whole_pass_bytes(const kept_format &k) {
+// Lays out one whole pass as a record, when every node of it goes in one piece with a
+// field of fixed width and its end either ends the walk or restarts it without a report:
+// where each field stands, and the span of each item by its number. Answers the bytes of
+// the record, or -1.
+int lay_out_record(kept_format &k) {
   if (k.data_in_walk && k.restart_at == k.walk_length) return -1;  // nothing to restart
+  const walk_span **items = kept.item_spans + kept.item_spans_used;
+  const int room = static_cast<int>(std::size(kept.item_spans)) - kept.item_spans_used;
+  int count = 0;
   int total = 0;
-  for (const walk_span *span = &k.lead;; span = &k.spans[span->next]) {
+  for (walk_span *span = &k.lead;; span = &k.spans[span->next]) {
     const int bytes = span_bytes(*span);
-    if (bytes < 0) return -1;
+    if (bytes < 0 || count + 2 > room) return -1;
+    span->offset = total;
     total += bytes;
-    if (span->next == k.walk_length) return total;
+    span->end = total;
+    items[count++] = span;
+    if (span->next == k.walk_length) break;
     if (!span->data_next) return -1;
   }
+  walk_span &after = k.spans[k.walk_length];
+  after.offset = after.end = total;
+  items[count++] = &after;
+  k.item_spans = items;
+  kept.item_spans_used += count;
+  return total;
 }
 
 // Works out the span of every data descriptor of a recorded walk and of the lead before
@@ -179,7 +194,7 @@ void record_spans(kept_format &k) {
   k.lead = walk_span{};
   k.lead.plain = true;
   gather(k, k.lead, 0);
-  k.record_length = whole_pass_bytes(k);
+  k.record_length = lay_out_record(k);
 }
 
 // Copies a text into the store; none when the store has no room for it.
@@ -229,6 +244,7 @@ void free_fnodes() {
   kept.glue_used = 0;
   kept.texts_used = 0;
   kept.walk_used = 0;
+  kept.item_spans_used = 0;
   fnode_store.kept = 0;
   release_statement_nodes();
   begin_tree_walk(nullptr);

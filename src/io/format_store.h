@@ -46,15 +46,16 @@ struct walk_span {
   int glue_at;     // a write: the glue's bytes in span_glue
   int glue_length;
   int skip;  // a read: the positions the X nodes between skip
-  // The record window's usual items, worked out once. leaf_type is the type of an item
+  // The record window's items, worked out once. offset and end: where the field stands
+  // in the record and where what goes with it ends. leaf_type is the type of an item
   // that the leaf item routine takes (of size 4, or of the field's width for A); an
   // item of any other type goes the general road. Writing, an I field of 0 <= v < limit
   // or an F field with one decimal, of at most eight places, is the word of its last
   // eight places (zeros for Iw.m as zero_places gives them) shifted down by shift bits,
-  // and the glue, at most sixteen bytes, is these two words. following is the span at
-  // next.
+  // and the glue, at most sixteen bytes, is these two words.
+  int offset;
+  int end;
   bt leaf_type;
-  const walk_span *following;
   int limit;
   int shift;
   std::uint64_t zeros;
@@ -82,6 +83,9 @@ struct kept_format {
   // The bytes of one pass when every node of it goes in one piece with its field: the
   // room a write takes, the bytes a read reads. -1 when some node does not.
   int record_length;
+  // Then, the span of each item of the pass by its number: the lead for item 0, and the
+  // entry after the walk's end for the item after the last.
+  const walk_span *const *item_spans;
 };
 
 // The kept format of the statement's text, or none.

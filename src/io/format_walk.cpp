@@ -31,13 +31,12 @@ struct {
   int pass_start;  // where the recorded walk's current pass began: 0, or the restart
   fnode *saved_format;
   bool reversion_ok;  // a data descriptor handed out since the walk began or restarted
-  // The record window, while the statement is on it: the span of the next item, where
-  // its field goes (write) or comes from (read), and where the record began.
-  const walk_span *span;
+  // The record window, while the statement is on it: where the record stands in it, to
+  // be written (out) or read (in), and the span of each item by its number. An item's
+  // place comes from its number, not from the item before: no item waits for another.
   char *out;
-  char *out_start;
   const char *in;
-  const char *in_start;
+  const walk_span *const *item_spans;
 } walk;
 
 fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
@@ -320,45 +319,48 @@ constexpr item_routines general_items = {
 // has left it.
 item_routines statement_items;
 
-// What the items on the window have taken goes to the stream.
-void leave_window() {
+// What the items on the window have taken goes to the stream: the record up to the end
+// of what goes with the last item done.
+void leave_window(int items_done) {
   if (walk.out != nullptr) {
-    take_record_room(static_cast<int>(walk.out - walk.out_start));
+    take_record_room(walk.item_spans[items_done]->end);
     walk.out = nullptr;
   } else if (walk.in != nullptr) {
-    take_record_bytes(static_cast<int>(walk.in - walk.in_start));
+    take_record_bytes(walk.item_spans[items_done]->end);
     walk.in = nullptr;
   }
 }
 
 // An item the window road does not take: the window is left as if every item before had
-// made its own requests, the walk stands at the span they left it at, the end of the
-// pass that the last of them reached is met as the general walk would have met it then,
-// and the item and those after it go on by the recorded walk.
+// made its own requests, the walk stands at the item's span, the end of the pass that
+// the item before reached is met as the general walk would have met it then, and the
+// item and those after it go on by the recorded walk.
 [[gnu::noinline]] void leave_window_with(bt type, void *item, int size) {
-  leave_window();
+  const walk_span *span = walk.item_spans[g.item_count];
+  leave_window(g.item_count - 1);
   statement_items = general_items;
-  walk.at = static_cast<int>(walk.span - walk.spans);
+  walk.at = static_cast<int>(span - walk.spans);
   if (walk.at == walk.length) end_of_pass();
   formatted_transfer(type, item, size);
 }
 
-// The glue after a field written on the window, and the walk on to the next span.
-[[gnu::always_inline]] inline void finish_window_field(char *out, const walk_span *span) {
-  const int w = span->width;
-  store_word(out + w, span->glue_words[0]);  // the window holds sixteen bytes beyond
-  store_word(out + w + 8, span->glue_words[1]);
-  walk.out = out + w + span->glue_length;
-  walk.span = span->following;
+// The span of the item in hand, on the window.
+[[gnu::always_inline]] inline const walk_span *item_span() { return walk.item_spans[g.item_count]; }
+
+// The glue after a field written on the window: the window holds sixteen bytes beyond
+// the record for it.
+[[gnu::always_inline]] inline void store_glue(char *out, const walk_span *span) {
+  store_word(out + span->width, span->glue_words[0]);
+  store_word(out + span->width + 8, span->glue_words[1]);
 }
 
 // The item routines on the window. The usual item is edited or converted in place by a
 // leaf routine; every other goes to the general routine of the window, which leaves
 // the window, before anything has changed, for an item the window road does not take.
 [[gnu::noinline]] void write_window_field(bt type, void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   if (span->type != type || !editable(type, size)) return leave_window_with(type, item, size);
-  char *out = walk.out;
+  char *out = walk.out + span->offset;
   const int w = span->width;
   if (type == BT_INTEGER)
     edit_i(out, w, span->m, extract_int(item, size));
@@ -367,52 +369,44 @@ void leave_window() {
   else
     edit_a(out, w, item, size);
   copy_bytes(out + w, span_glue + span->glue_at, span->glue_length);
-  walk.out = out + w + span->glue_length;
-  walk.span = span->following;
 }
 
 void write_integer_item(void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   std::int32_t v;
   if (span->leaf_type != BT_INTEGER || size != 4) return write_window_field(BT_INTEGER, item, size);
   std::memcpy(&v, item, 4);
   if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(span->limit))
     return write_window_field(BT_INTEGER, item, size);
-  char *out = walk.out;
+  char *out = walk.out + span->offset;
   store_word(out, small_i_word(static_cast<unsigned>(v), span->zeros) >> span->shift);
-  finish_window_field(out, span);
+  store_glue(out, span);
 }
 
 void write_real_item(void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   float value;
   std::uint64_t word;
   if (span->leaf_type != BT_REAL || size != 4) return write_window_field(BT_REAL, item, size);
   std::memcpy(&value, item, 4);
   if (!small_f1_word(value, span->width, SIGN_NONE, &word)) return write_window_field(BT_REAL, item, size);
-  char *out = walk.out;
+  char *out = walk.out + span->offset;
   store_word(out, word >> span->shift);
-  finish_window_field(out, span);
+  store_glue(out, span);
 }
 
 void write_character_item(void *item, int length) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   if (span->leaf_type != BT_CHARACTER || length != span->width) return write_window_field(BT_CHARACTER, item, length);
-  char *out = walk.out;
+  char *out = walk.out + span->offset;
   copy_small(out, static_cast<const char *>(item), length);
-  finish_window_field(out, span);
-}
-
-// The walk on past a field read on the window and the skips after it.
-[[gnu::always_inline]] inline void finish_read_field(const walk_span *span) {
-  walk.in += span->width + span->skip;
-  walk.span = span->following;
+  store_glue(out, span);
 }
 
 [[gnu::noinline]] void read_window_field(bt type, void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   if (span->type != type) return leave_window_with(type, item, size);
-  const char *in = walk.in;
+  const char *in = walk.in + span->offset;
   const int w = span->width;
   std::int64_t v;
   double value;
@@ -424,33 +418,29 @@ void write_character_item(void *item, int length) {
     convert_a(in, w, item, size);
   else
     return leave_window_with(type, item, size);
-  finish_read_field(span);
 }
 
 void read_integer_item(void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   std::int64_t v;
-  if (span->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(walk.in, span->width, &v))
+  if (span->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(walk.in + span->offset, span->width, &v))
     return read_window_field(BT_INTEGER, item, size);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);
-  finish_read_field(span);
 }
 
 void read_real_item(void *item, int size) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   std::int64_t tenths;
-  if (span->leaf_type != BT_REAL || size != 4 || !usual_integer_word(walk.in, span->width, &tenths))
+  if (span->leaf_type != BT_REAL || size != 4 || !usual_integer_word(walk.in + span->offset, span->width, &tenths))
     return read_window_field(BT_REAL, item, size);
   std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
-  finish_read_field(span);
 }
 
 void read_character_item(void *item, int length) {
-  const walk_span *span = walk.span;
+  const walk_span *span = item_span();
   if (span->leaf_type != BT_CHARACTER || length != span->width) return read_window_field(BT_CHARACTER, item, length);
-  copy_small(static_cast<char *>(item), walk.in, length);
-  finish_read_field(span);
+  copy_small(static_cast<char *>(item), walk.in + span->offset, length);
 }
 
 constexpr item_routines write_window_items = {write_integer_item, write_real_item, write_character_item};
@@ -474,16 +464,14 @@ const item_routines *begin_formatted_transfer() {
     if (g.mode == WRITING) {
       if (char *room = record_room(k->record_length, 16); room != nullptr) {
         copy_bytes(room, span_glue + k->lead.glue_at, k->lead.glue_length);
-        walk.out_start = room;
-        walk.out = room + k->lead.glue_length;
-        walk.span = &walk.spans[k->lead.next];
+        walk.out = room;
+        walk.item_spans = k->item_spans;
         statement_items = write_window_items;
         return &statement_items;
       }
     } else if (const char *bytes = record_window(k->record_length, 8); bytes != nullptr) {
-      walk.in_start = bytes;
-      walk.in = bytes + k->lead.skip;
-      walk.span = &walk.spans[k->lead.next];
+      walk.in = bytes;
+      walk.item_spans = k->item_spans;
       statement_items = read_window_items;
       return &statement_items;
     }
@@ -492,7 +480,7 @@ const item_routines *begin_formatted_transfer() {
   return &general_items;
 }
 
-void end_formatted_transfer() { leave_window(); }
+void end_formatted_transfer() { leave_window(g.item_count); }
 
 void formatted_transfer(bt type, void *item, int size) {
   assert(walk.out == nullptr && walk.in == nullptr);
