@@ -1,0 +1,106 @@
+// The twins as whole programs: trakcsv and trakcsv_slow on the sample, damaged copies of
+// it, files whose line ends fall at every phase of the 8192-byte block, the fuzz corpus
+// and the Atlantic archive when it is beside the checkout. Standard output, standard error
+// and the exit status must be the same with output to a file, to a pipe and to /dev/full.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/runner.h"
+#include "twin/track_corpus.h"
+#include "twin/twin_compare.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Output { file, pipe, full };
+
+constexpr std::array<std::pair<Output, const char *>, 3> kOutputs = {
+    {{Output::file, "file"}, {Output::pipe, "pipe"}, {Output::full, "/dev/full"}}};
+
+// Differences told in full, per test; the rest are counted.
+constexpr int kToldInFull = 10;
+
+e2e::Outcome convert(const char *binary, const fs::path &dir, Output output) {
+  e2e::Invocation how;
+  // A name relative to the folder: the converter takes the first 60 characters of it.
+  how.argv = {binary, "track.trk"};
+  how.cwd = dir;
+  if (output == Output::pipe) how.stdout_pipe = true;
+  if (output == Output::full) how.stdout_file = "/dev/full";
+  return e2e::run(how);
+}
+
+// Everything in which the two programs' runs on the track in `dir` part; empty when they agree.
+std::string twin_difference(const fs::path &dir, Output output) {
+  e2e::Outcome fast;
+  std::thread beside([&] { fast = convert(TRAKCSV_BINARY, dir, output); });
+  const e2e::Outcome slow = convert(TRAKCSV_SLOW_BINARY, dir, output);
+  beside.join();
+  if (fast.timed_out || slow.timed_out) return "a run did not finish in time";
+  std::string out;
+  if (fast.status != slow.status) {
+    out += "\n  exit status differs: fast ";
+    out += std::to_string(fast.status);
+    out += ", slow ";
+    out += std::to_string(slow.status);
+  }
+  for (const auto &[what, a, b] : {std::tuple{"stdout", &fast.out, &slow.out}, {"stderr", &fast.err, &slow.err}}) {
+    if (const std::string line = twin::first_difference(what, *a, *b); !line.empty()) {
+      out += "\n  ";
+      out += line;
+    }
+  }
+  return out;
+}
+
+// Runs both programs on every track with every output; reports the first differences in
+// full and counts the rest.
+void expect_alike(const std::vector<twin::NamedTrack> &tracks) {
+  const e2e::TempDir dir;
+  int parted = 0;
+  for (const twin::NamedTrack &track : tracks) {
+    dir.write("track.trk", track.text);
+    for (const auto &[output, output_name] : kOutputs) {
+      const std::string difference = twin_difference(dir.path(), output);
+      if (difference.empty()) continue;
+      if (++parted <= kToldInFull)
+        ADD_FAILURE() << track.name << " with output to " << output_name << ":" << difference;
+    }
+  }
+  EXPECT_EQ(parted, 0) << "runs that part, of " << tracks.size() << " tracks with " << kOutputs.size()
+                       << " outputs each";
+}
+
+std::string sample() { return e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk"); }
+
+TEST(ProgramTwin, SampleAndDamagedCopiesRunAlike) {
+  std::vector<twin::NamedTrack> tracks = {{"sample", sample()}};
+  for (twin::NamedTrack &copy : twin::damaged_copies(sample(), TWIN_DAMAGES_PER_KIND))
+    tracks.push_back(std::move(copy));
+  expect_alike(tracks);
+}
+
+TEST(ProgramTwin, LineEndsAtEveryPhaseOfTheBlockRunAlike) { expect_alike(twin::block_edge_tracks()); }
+
+TEST(ProgramTwin, FuzzCorpusRunsAlike) {
+  std::vector<twin::NamedTrack> tracks;
+  for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(TRAKCSV_SOURCE_DIR) / "fuzz" / "corpus"))
+    if (entry.is_regular_file()) tracks.push_back({entry.path().filename().string(), e2e::read_file(entry.path())});
+  std::sort(tracks.begin(), tracks.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+  ASSERT_FALSE(tracks.empty());
+  expect_alike(tracks);
+}
+
+TEST(ProgramTwin, AtlanticArchiveRunsAlike) {
+  const fs::path archive = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  if (!fs::is_regular_file(archive)) GTEST_SKIP() << "no Atlantic archive at " << archive;
+  expect_alike({{"hurdat-atl-1851-2010.txt", e2e::read_file(archive)}});
+}
+
+}  // namespace
