@@ -59,6 +59,7 @@ Node make_node(Dice &dice, int depth, bool reading, bool allow_other);
 std::vector<Node> make_list(Dice &dice, int depth, bool reading, bool allow_other) {
   std::vector<Node> list;
   const int n = depth == 0 ? dice.between(1, 6) : dice.between(1, 4);
+  list.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) list.push_back(make_node(dice, depth, reading, allow_other));
   return list;
 }

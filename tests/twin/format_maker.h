@@ -4,6 +4,7 @@
 // pass of the format walks, so that items and input records can be made to fit it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,7 @@ struct MadeFormat {
   std::vector<FormatField> pass;  // the fields of the first pass, in walk order
   std::vector<FormatField> tail;  // the fields of each pass after a restart
   bool has_data() const {
-    for (const FormatField &f : pass)
-      if (!f.skip) return true;
-    return false;
+    return std::ranges::any_of(pass, [](const FormatField &f) { return !f.skip; });
   }
 };
 

@@ -221,11 +221,12 @@ void add_records(Dice &dice, const std::vector<FormatField> &fields, const std::
                  const std::vector<ScriptItem> &items, std::string &input, bool first_read) {
   std::string record;
   auto end_record = [&] {
-    if (dice.percent(8) && !record.empty()) record.resize(static_cast<std::size_t>(dice.below(record.size())));
+    if (dice.percent(8) && !record.empty())
+      record.resize(static_cast<std::size_t>(dice.below(static_cast<int>(record.size()))));
     if (dice.percent(8)) record += any_field(dice, dice.between(1, 20));
     if (first_read && dice.percent(30)) record.append(static_cast<std::size_t>(dice.between(0, 9000)), ' ');
     if (dice.percent(2) && !record.empty())
-      record[static_cast<std::size_t>(dice.below(record.size()))] = dice.percent(50) ? '\x1a' : '\0';
+      record[static_cast<std::size_t>(dice.below(static_cast<int>(record.size())))] = dice.percent(50) ? '\x1a' : '\0';
     input += record;
     input += dice.percent(10) ? "\r\n" : "\n";
     record.clear();
@@ -294,7 +295,8 @@ class Maker {
 
  private:
   int choose_slot() {
-    if (!recent_.empty() && dice_.percent(70)) return recent_[static_cast<std::size_t>(dice_.below(recent_.size()))];
+    if (!recent_.empty() && dice_.percent(70))
+      return recent_[static_cast<std::size_t>(dice_.below(static_cast<int>(recent_.size())))];
     return dice_.below(static_cast<int>(slots_.size()));
   }
 

@@ -14,7 +14,11 @@ namespace {
 std::string integer_value(const ScriptItem &item) {
   std::int64_t value = 0;
   switch (item.size) {
-    case 1: value = static_cast<std::int8_t>(item.bytes[0]); break;
+    case 1:
+      // The byte's two's complement value.
+      value = static_cast<unsigned char>(item.bytes[0]);
+      if (value > 127) value -= 256;
+      break;
     case 2: {
       std::int16_t v;
       std::memcpy(&v, item.bytes.data(), 2);

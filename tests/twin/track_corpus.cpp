@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <utility>
 
 #include "e2e/cards.h"
@@ -33,6 +34,13 @@ std::string joined(const std::vector<std::string> &lines, std::string_view end =
   return text;
 }
 
+// A name from its pieces, appended one by one.
+std::string name_of(std::initializer_list<std::string_view> pieces) {
+  std::string name;
+  for (const std::string_view piece : pieces) name += piece;
+  return name;
+}
+
 // A header card has a date in columns 7 to 16: "MM/DD/YYYY".
 bool is_header(const std::string &line) { return line.size() >= 21 && line[8] == '/' && line[11] == '/'; }
 
@@ -56,7 +64,7 @@ void add_digit_damage(std::string_view sample, int per_kind, std::vector<NamedTr
       if (!std::isdigit(static_cast<unsigned char>(sample[at])) || digit++ % stride != 0) continue;
       std::string text(sample);
       text[at] = kinds[k].first;
-      out.push_back({std::string("digit-to-") + kinds[k].second + "-at-" + std::to_string(at), text});
+      out.push_back({name_of({"digit-to-", kinds[k].second, "-at-", std::to_string(at)}), text});
     }
   }
 }
@@ -74,17 +82,17 @@ void add_line_damage(std::string_view sample, std::vector<NamedTrack> &out) {
     if (const std::size_t column = columns[i % columns.size()]; i % 4 == 1 && column < lines[i].size()) {
       std::vector<std::string> cut = lines;
       cut[i].resize(column);
-      out.push_back({"line-" + number + "-cut-at-" + std::to_string(column), joined(cut)});
+      out.push_back({name_of({"line-", number, "-cut-at-", std::to_string(column)}), joined(cut)});
     }
     if (i % 8 == 2) {
       std::vector<std::string> crlf = lines;
       crlf[i] += '\r';
-      out.push_back({"line-" + number + "-crlf", joined(crlf)});
+      out.push_back({name_of({"line-", number, "-crlf"}), joined(crlf)});
     }
     if (i % 9 == 0) {
       std::vector<std::string> empty = lines;
       empty.insert(empty.begin() + static_cast<std::ptrdiff_t>(i), "");
-      out.push_back({"empty-line-before-" + number, joined(empty)});
+      out.push_back({name_of({"empty-line-before-", number}), joined(empty)});
     }
     if (!is_header(lines[i])) continue;
     // Wrong counts on the first header card.
@@ -96,7 +104,7 @@ void add_line_damage(std::string_view sample, std::vector<NamedTrack> &out) {
     for (const std::string &count : counts) {
       std::vector<std::string> wrong = lines;
       wrong[i].replace(19, 2, count);
-      out.push_back({"line-" + number + "-day-count-" + count, joined(wrong)});
+      out.push_back({name_of({"line-", number, "-day-count-", count}), joined(wrong)});
     }
   }
   for (std::size_t at = 5; at < sample.size(); at += sample.size() / 2) {
@@ -105,7 +113,7 @@ void add_line_damage(std::string_view sample, std::vector<NamedTrack> &out) {
       if (where >= sample.size()) continue;
       std::string text(sample);
       text[where] = byte;
-      out.push_back({std::string(name) + "-at-" + std::to_string(where), text});
+      out.push_back({name_of({name, "-at-", std::to_string(where)}), text});
     }
   }
 }
