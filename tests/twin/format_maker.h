@@ -4,7 +4,6 @@
 // pass of the format walks, so that items and input records can be made to fit it.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,6 @@ struct MadeFormat {
   std::string text;
   std::vector<FormatField> pass;  // the fields of the first pass, in walk order
   std::vector<FormatField> tail;  // the fields of each pass after a restart
-  bool has_data() const {
-    return std::ranges::any_of(pass, [](const FormatField &f) { return !f.skip; });
-  }
 };
 
 // A format for a read (few literals, positive widths) or for a write.

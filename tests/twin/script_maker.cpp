@@ -255,7 +255,6 @@ void add_records(Dice &dice, const std::vector<FormatField> &fields, const std::
 struct Slot {
   MadeFormat format;
   bool reading;
-  bool used = false;
 };
 
 // Most statements take every failure to a branch, so the script goes on after it; now and
@@ -307,8 +306,7 @@ class Maker {
     const int slot = choose_slot();
     if (recent_.size() == 3) recent_.erase(recent_.begin());
     recent_.push_back(slot);
-    Slot &s = slots_[static_cast<std::size_t>(slot)];
-    s.used = true;
+    const Slot &s = slots_[static_cast<std::size_t>(slot)];
     const bool reading = dice_.percent(95) ? s.reading : !s.reading;
 
     Statement st;

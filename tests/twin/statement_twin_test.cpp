@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,13 @@
 #include "twin/fixed_scripts.h"
 #include "twin/script_maker.h"
 #include "twin/twin_compare.h"
+
+namespace twin {
+
+// A fixed script by its name in the test's messages, not by its bytes.
+void PrintTo(const FixedScript &script, std::ostream *os) { *os << script.name; }
+
+}  // namespace twin
 
 namespace {
 
