@@ -1,7 +1,8 @@
 // The faults of issue 15 as scripts: A, a used-up recorded walk that stays ended where the
 // general walk begins a fresh pass; B, an F field read into an 8-byte real copied as raw
 // bytes; C, a kept format known by its text's address and length, not its content. And
-// one the seeded scripts found: D, a read after a write on the same unit.
+// what the seeded scripts found: D, a read after a write on the same unit; E, an integer
+// item of one or two bytes read as four (seen in the sanitizer build only).
 #include "twin/fixed_scripts.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ ScriptItem value(ItemKind kind, T v) {
 }
 
 ScriptItem int4(std::int32_t v) { return value(ItemKind::integer, v); }
+ScriptItem int1(std::int8_t v) { return value(ItemKind::integer, v); }
+ScriptItem int2(std::int16_t v) { return value(ItemKind::integer, v); }
 // An item a read fills.
 ScriptItem to_read(ItemKind kind, int size) { return {kind, size, {}}; }
 
@@ -86,6 +89,13 @@ Script read_after_write_on_one_unit() {
       {read(0, {to_read(ItemKind::character, 1)}), write(1, {}, 3), read(2, {to_read(ItemKind::character, 4)})}};
 }
 
+// Integers of one and two bytes through a kept format: each item is read at its own size
+// only (the driver gives each item a block of exactly its size, which the address
+// sanitizer guards).
+Script small_integers_through_a_kept_format() {
+  return Script{{"(i3,'|',i7,'|')"}, "", {write(0, {int1(7), int2(-300)}), write(0, {int1(-128), int2(32767)})}};
+}
+
 constexpr FixedScript kFixedScripts[] = {
     {"A_LiteralAloneRepeats", "('z') with one item writes zz", literal_alone_repeats},
     {"A_SkipAloneGoesOn", "(2x) with two items takes two bytes more per item, across the record", skip_alone_goes_on},
@@ -97,6 +107,8 @@ constexpr FixedScript kFixedScripts[] = {
     {"D_ReadAfterWriteOnOneUnit",
      "(a4) after ('1') written over 'XYZ' reads 'Z': it starts after the written line feed",
      read_after_write_on_one_unit},
+    {"E_SmallIntegersThroughAKeptFormat", "a 1- or 2-byte item is read at its size (under the sanitizers)",
+     small_integers_through_a_kept_format},
 };
 
 }  // namespace

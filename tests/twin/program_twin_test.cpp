@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e/runner.h"
@@ -25,6 +28,10 @@ constexpr std::array<std::pair<Output, const char *>, 3> kOutputs = {
 
 // Differences told in full, per test; the rest are counted.
 constexpr int kToldInFull = 10;
+
+// Under the sanitizers a run costs ten times more, most of it the leak check at the exit:
+// there one digit of each kind is damaged, and the damaged copies write to a file only.
+constexpr bool kSanitized = TWIN_SANITIZED != 0;
 
 e2e::Outcome convert(const char *binary, const fs::path &dir, Output output) {
   e2e::Invocation how;
@@ -59,31 +66,30 @@ std::string twin_difference(const fs::path &dir, Output output) {
   return out;
 }
 
-// Runs both programs on every track with every output; reports the first differences in
-// full and counts the rest.
-void expect_alike(const std::vector<twin::NamedTrack> &tracks) {
+// Runs both programs on every track with each of the first `outputs` outputs; reports the
+// first differences in full and counts the rest.
+void expect_alike(const std::vector<twin::NamedTrack> &tracks, std::size_t outputs = kOutputs.size()) {
   const e2e::TempDir dir;
   int parted = 0;
   for (const twin::NamedTrack &track : tracks) {
     dir.write("track.trk", track.text);
-    for (const auto &[output, output_name] : kOutputs) {
+    for (std::size_t o = 0; o < outputs; ++o) {
+      const auto &[output, output_name] = kOutputs[o];
       const std::string difference = twin_difference(dir.path(), output);
       if (difference.empty()) continue;
       if (++parted <= kToldInFull)
         ADD_FAILURE() << track.name << " with output to " << output_name << ":" << difference;
     }
   }
-  EXPECT_EQ(parted, 0) << "runs that part, of " << tracks.size() << " tracks with " << kOutputs.size()
-                       << " outputs each";
+  EXPECT_EQ(parted, 0) << "runs that part, of " << tracks.size() << " tracks with " << outputs << " outputs each";
 }
 
 std::string sample() { return e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk"); }
 
 TEST(ProgramTwin, SampleAndDamagedCopiesRunAlike) {
   std::vector<twin::NamedTrack> tracks = {{"sample", sample()}};
-  for (twin::NamedTrack &copy : twin::damaged_copies(sample(), TWIN_DAMAGES_PER_KIND))
-    tracks.push_back(std::move(copy));
-  expect_alike(tracks);
+  for (twin::NamedTrack &copy : twin::damaged_copies(sample(), kSanitized ? 1 : 2)) tracks.push_back(std::move(copy));
+  expect_alike(tracks, kSanitized ? 1 : kOutputs.size());
 }
 
 TEST(ProgramTwin, LineEndsAtEveryPhaseOfTheBlockRunAlike) { expect_alike(twin::block_edge_tracks()); }

@@ -124,7 +124,8 @@ class FixedScript : public ::testing::TestWithParam<twin::FixedScript> {};
 TEST_P(FixedScript, RunsAlikeOnBothBuilds) {
   const Args args = {"--case", std::string(GetParam().name)};
   const std::string difference = twin_difference(args);
-  EXPECT_EQ(difference, "") << "the general routines: " << GetParam().fault << "\n" << reproduce(args);
+  EXPECT_TRUE(difference.empty()) << "the general routines: " << GetParam().fault << difference << "\n  "
+                                  << reproduce(args);
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownFaults, FixedScript, ::testing::ValuesIn(twin::fixed_scripts()),
@@ -139,7 +140,7 @@ std::uint64_t setting(const char *name, std::uint64_t otherwise) {
 
 // Scripts that part are told in full, with the statement where they part, up to this
 // many; the seeds of the rest are listed.
-constexpr std::uint64_t kToldInFull = 20;
+constexpr std::uint64_t kToldInFull = 10;
 
 TEST(SeededScripts, RunAlikeOnBothBuilds) {
   const std::uint64_t first = setting("TRAKCSV_TWIN_FIRST_SEED", 1);
