@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,21 +48,7 @@ std::string twin_difference(const fs::path &dir, Output output) {
   std::thread beside([&] { fast = convert(TRAKCSV_BINARY, dir, output); });
   const e2e::Outcome slow = convert(TRAKCSV_SLOW_BINARY, dir, output);
   beside.join();
-  if (fast.timed_out || slow.timed_out) return "a run did not finish in time";
-  std::string out;
-  if (fast.status != slow.status) {
-    out += "\n  exit status differs: fast ";
-    out += std::to_string(fast.status);
-    out += ", slow ";
-    out += std::to_string(slow.status);
-  }
-  for (const auto &[what, a, b] : {std::tuple{"stdout", &fast.out, &slow.out}, {"stderr", &fast.err, &slow.err}}) {
-    if (const std::string line = twin::first_difference(what, *a, *b); !line.empty()) {
-      out += "\n  ";
-      out += line;
-    }
-  }
-  return out;
+  return twin::outcome_difference(fast, slow);
 }
 
 // Runs both programs on every track with each of the first `outputs` outputs; reports the

@@ -56,22 +56,8 @@ std::string twin_difference(const Args &args, std::size_t *statements_run = null
   beside.join();
   if (statements_run != nullptr)
     for (std::size_t at = 0; (at = slow.transcript.find('#', at)) != std::string::npos; ++at) ++*statements_run;
-  if (fast.outcome.timed_out || slow.outcome.timed_out) return "a driver did not finish in time";
-  std::string out;
-  auto add = [&out](const std::string &line) {
-    if (!line.empty()) out += "\n  " + line;
-  };
-  if (fast.outcome.status != slow.outcome.status) {
-    std::string line = "exit status differs: fast ";
-    line += std::to_string(fast.outcome.status);
-    line += ", slow ";
-    line += std::to_string(slow.outcome.status);
-    add(line);
-  }
-  add(twin::first_difference("transcript", fast.transcript, slow.transcript));
-  add(twin::first_difference("stdout", fast.outcome.out, slow.outcome.out));
-  add(twin::first_difference("stderr", fast.outcome.err, slow.outcome.err));
-  return out;
+  return twin::outcome_difference(fast.outcome, slow.outcome,
+                                  twin::first_difference("transcript", fast.transcript, slow.transcript));
 }
 
 Args with_limit(Args args, std::size_t statements) {
