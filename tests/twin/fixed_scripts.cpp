@@ -1,8 +1,9 @@
 // The faults of issue 15 as scripts: A, a used-up recorded walk that stays ended where the
 // general walk begins a fresh pass; B, an F field read into an 8-byte real copied as raw
 // bytes; C, a kept format known by its text's address and length, not its content. And
-// what the seeded scripts found: D, a read after a write on the same unit; E, an integer
-// item of one or two bytes read as four (seen in the sanitizer build only).
+// what the seeded scripts found: D, reads and writes on the same unit, a read after a
+// write and a write after reads; E, an integer item of one or two bytes read as four (seen
+// in the sanitizer build only).
 #include "twin/fixed_scripts.h"
 
 #include <cstdint>
@@ -89,6 +90,15 @@ Script read_after_write_on_one_unit() {
       {read(0, {to_read(ItemKind::character, 1)}), write(1, {}, 3), read(2, {to_read(ItemKind::character, 4)})}};
 }
 
+// A write on the unit, reads that bring its file into the buffer, and a second write: the
+// second record goes where the reads have come to, so the last read finds "last" whole.
+Script write_after_reads_on_one_unit() {
+  return Script{{"('123456789')", "(a1)", "('2')", "(a4)"},
+                "abc\nXYZ\nlast\nmore\n",
+                {write(0, {}, 3), read(1, {to_read(ItemKind::character, 1)}), write(2, {}, 3),
+                 read(3, {to_read(ItemKind::character, 4)}), read(3, {to_read(ItemKind::character, 4)})}};
+}
+
 // Integers of one and two bytes through a kept format: each item is read at its own size
 // only (the driver gives each item a block of exactly its size, which the address
 // sanitizer guards).
@@ -107,6 +117,8 @@ constexpr FixedScript kFixedScripts[] = {
     {"D_ReadAfterWriteOnOneUnit",
      "(a4) after ('1') written over 'XYZ' reads 'Z': it starts after the written line feed",
      read_after_write_on_one_unit},
+    {"D_WriteAfterReadsOnOneUnit", "('2') after a read goes where the read has come to: the last (a4) reads 'last'",
+     write_after_reads_on_one_unit},
     {"E_SmallIntegersThroughAKeptFormat", "a 1- or 2-byte item is read at its size (under the sanitizers)",
      small_integers_through_a_kept_format},
 };
