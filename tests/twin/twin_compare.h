@@ -62,7 +62,7 @@ inline std::string sanitizer_report(std::string_view err) {
 // Everything in which two runs part, a line each after a line break and an indent: the
 // exit status, then (`extra` first, a difference of the caller's own) standard output,
 // standard error and any sanitizer's report. Empty when they agree.
-inline std::string outcome_difference(const e2e::Outcome &fast, const e2e::Outcome &slow, std::string extra = {}) {
+inline std::string outcome_difference(const e2e::Outcome &fast, const e2e::Outcome &slow, std::string_view extra = {}) {
   if (fast.timed_out || slow.timed_out) return "\n  a run did not finish in time";
   std::string out;
   auto add = [&out](std::string_view line) {
