@@ -75,6 +75,7 @@ struct Invocation {
   bool stdin_closed = false;
   std::optional<fs::path> stdout_file;  // opened with stdout_flags, not read back
   int stdout_flags = O_WRONLY;
+  bool stdout_pipe = false;  // a pipe, read as the child writes and captured
   bool stdout_closed = false;
   bool stderr_closed = false;
 };
@@ -134,7 +135,13 @@ inline Outcome run(const Invocation& how) {
     in_fd = detail::open_lifted(how.stdin_file.value_or("/dev/null"), O_RDONLY);
   }
   int out_fd = -1;
-  if (how.stdout_file) {
+  int pipe_read = -1;
+  if (how.stdout_pipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pipe_read = ends[0];
+    out_fd = detail::lift(ends[1]);
+  } else if (how.stdout_file) {
     out_fd = detail::open_lifted(*how.stdout_file, how.stdout_flags);
   } else if (!how.stdout_closed) {
     out_fd = detail::open_lifted(out_path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -159,7 +166,23 @@ inline Outcome run(const Invocation& how) {
   for (int fd : {in_fd, out_fd, err_fd}) {
     if (fd >= 0) ::close(fd);
   }
-  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid < 0) {
+    if (pipe_read >= 0) ::close(pipe_read);
+    throw std::runtime_error("fork failed");
+  }
+
+  // The child's end is its own now: the data ends when the child (or its alarm) ends.
+  std::string piped;
+  if (pipe_read >= 0) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(pipe_read, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      piped.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe_read);
+  }
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -171,7 +194,11 @@ inline Outcome run(const Invocation& how) {
     outcome.status = 128 + WTERMSIG(status);
     outcome.timed_out = WTERMSIG(status) == SIGALRM;
   }
-  if (!how.stdout_file && !how.stdout_closed) outcome.out = read_file(out_path);
+  if (how.stdout_pipe) {
+    outcome.out = std::move(piped);
+  } else if (!how.stdout_file && !how.stdout_closed) {
+    outcome.out = read_file(out_path);
+  }
   if (!how.stderr_closed) outcome.err = read_file(err_path);
   return outcome;
 }
