@@ -49,12 +49,12 @@ enum unit_pad { PAD_YES = 0, PAD_NO = 1 };
 enum unit_sign { SIGN_S = 0, SIGN_SS = 1, SIGN_SP = 2 };
 enum unit_endfile { NO_ENDFILE = 0, AT_ENDFILE = 1, AFTER_ENDFILE = 2 };
 
-// A byte stream: the table of its operations, then its window. The window hands out
-// bytes without a call: for a stream being read, the bytes its buffer holds from the
-// current position; for one being written, the room left in its current run. Taking
-// bytes or room moves window_next, and the stream's own bookkeeping catches up before
-// any of its operations runs. A stream without a buffer of its own (a test's shim)
-// leaves the window empty, so every request goes through its table.
+// A byte stream: the table of its operations, then its windows, which hand out bytes
+// without a call: for a stream being read, the bytes its buffer holds from the current
+// position; for one being written, the room left in its current run. At most one is
+// open. Taking bytes or room moves its next, and the stream's own bookkeeping catches
+// up before any of its operations runs. A stream without a buffer of its own (a test's
+// shim) leaves both empty, so every request goes through its table.
 struct stream {
   char *(*alloc_w_at)(stream *s, int *length, file_offset where);
   char *(*alloc_r_at)(stream *s, int *length, file_offset where);
@@ -62,8 +62,10 @@ struct stream {
   try_result (*close)(stream *s);
   try_result (*seek)(stream *s, file_offset offset);
   try_result (*truncate)(stream *s);
-  char *window_next;
-  char *window_end;
+  const char *bytes_next;  // the read window
+  const char *bytes_end;
+  char *room_next;  // the write window
+  char *room_end;
   // Set while the end of a burst of writes has nothing to do for room taken from the
   // window, so the layer need not ask the table (sfree) at every record end.
   bool quiet_burst_end;
@@ -91,10 +93,9 @@ struct unix_stream {
   // for the next block to tell whether a line feed follows it.
   unsigned pending_cr : 1;
   unsigned data_ended : 1;  // a byte 26 or the end of the file has been met
-  // The window's direction: room being written, or bytes being read.
-  unsigned window_writes : 1;
-  // Where the window stood when the offsets above were last brought up to date with it.
-  char *window_synced;
+  // Where the open window's next stood when the offsets above were last brought up to
+  // date with it.
+  const char *window_synced;
   char small_buffer[BUFFER_SIZE];
 };
 

@@ -20,58 +20,62 @@ bool flushes_at_burst_end(const unix_stream *s) {
   return s->buffer != s->small_buffer || options.all_unbuffered || s->unbuffered;
 }
 
-// Brings the offsets up to date with what the window has handed out since they were
-// last: room becomes dirty bytes, bytes read move the position.
+// Brings the offsets up to date with what the open window has handed out since they
+// were last: room becomes dirty bytes, bytes read move the position.
 void catch_up(unix_stream *s) {
-  const char *next = s->st.window_next;
-  assert(next == nullptr || (next >= s->buffer && next <= s->buffer + s->len));
-  const int k = static_cast<int>(next - s->window_synced);
-  if (k == 0) return;
-  s->window_synced = s->st.window_next;
-  if (!s->window_writes) {
+  if (s->st.room_next != nullptr) {
+    assert(s->st.room_next >= s->buffer && s->st.room_next <= s->st.room_end && s->st.room_end <= s->buffer + s->len);
+    const int k = static_cast<int>(s->st.room_next - s->window_synced);
+    if (k == 0) return;
+    s->window_synced = s->st.room_next;
+    if (s->ndirty == 0) s->dirty_offset = s->logical_offset;
+    s->ndirty += k;
     s->logical_offset += k;
-    return;
+    if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
+    if (s->active < s->logical_offset - s->buffer_offset)
+      s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
+    // The dirty range ends where the window stands, inside the buffer.
+    assert(s->dirty_offset + s->ndirty == s->logical_offset);
+    assert(s->logical_offset - s->buffer_offset == s->st.room_next - s->buffer);
+  } else if (s->st.bytes_next != nullptr) {
+    assert(s->st.bytes_next >= s->buffer && s->st.bytes_next <= s->st.bytes_end &&
+           s->st.bytes_end <= s->buffer + s->active);
+    s->logical_offset += s->st.bytes_next - s->window_synced;
+    s->window_synced = s->st.bytes_next;
+    assert(s->logical_offset - s->buffer_offset == s->st.bytes_next - s->buffer);
   }
-  if (s->ndirty == 0) s->dirty_offset = s->logical_offset;
-  s->ndirty += k;
-  s->logical_offset += k;
-  if (s->file_length < s->logical_offset) s->file_length = s->logical_offset;
-  if (s->active < s->logical_offset - s->buffer_offset)
-    s->active = static_cast<int>(s->logical_offset - s->buffer_offset);
-  // The dirty range ends where the window stands, inside the buffer.
-  assert(s->dirty_offset + s->ndirty == s->logical_offset);
-  assert(s->logical_offset - s->buffer_offset == s->st.window_next - s->buffer);
 }
 
-void set_window(unix_stream *s, char *next, char *end, bool writes) {
-  s->st.window_next = s->window_synced = next;
-  s->st.window_end = end;
-  s->window_writes = writes ? 1 : 0;
-  s->st.quiet_burst_end = writes && next != nullptr && !flushes_at_burst_end(s);
+void shut_window(unix_stream *s) {
+  s->st.bytes_next = s->st.bytes_end = s->window_synced = nullptr;
+  s->st.room_next = s->st.room_end = nullptr;
+  s->st.quiet_burst_end = false;
 }
-
-void shut_window(unix_stream *s) { set_window(s, nullptr, nullptr, false); }
 
 // The room of a run of writes goes on from the current position to the end of the
 // buffer while the dirty range ends there and nothing the buffer holds lies beyond it
 // (the layer may fill room beyond what it takes); a stream written anywhere else takes
 // every request through its operation.
 void open_write_window(unix_stream *s) {
-  if (fast_roads && s->buffer != nullptr && s->ndirty != 0 && s->logical_offset == s->dirty_offset + s->ndirty &&
-      s->logical_offset >= s->buffer_offset && s->active == s->logical_offset - s->buffer_offset)
-    set_window(s, s->buffer + (s->logical_offset - s->buffer_offset), s->buffer + s->len, true);
-  else
-    shut_window(s);
+  shut_window(s);
+  if (!fast_roads || s->buffer == nullptr || s->ndirty == 0 || s->logical_offset != s->dirty_offset + s->ndirty ||
+      s->logical_offset < s->buffer_offset || s->active != s->logical_offset - s->buffer_offset)
+    return;
+  s->st.room_next = s->buffer + (s->logical_offset - s->buffer_offset);
+  s->st.room_end = s->buffer + s->len;
+  s->window_synced = s->st.room_next;
+  s->st.quiet_burst_end = !flushes_at_burst_end(s);
 }
 
 // The bytes the buffer holds from the current position on.
 void open_read_window(unix_stream *s) {
   if (!fast_roads) return shut_window(s);
   const file_offset pos = s->logical_offset;
-  if (s->buffer != nullptr && pos >= s->buffer_offset && pos < s->buffer_offset + s->active)
-    set_window(s, s->buffer + (pos - s->buffer_offset), s->buffer + s->active, false);
-  else
-    shut_window(s);
+  shut_window(s);
+  if (s->buffer != nullptr && pos >= s->buffer_offset && pos < s->buffer_offset + s->active) {
+    s->st.bytes_next = s->window_synced = s->buffer + (pos - s->buffer_offset);
+    s->st.bytes_end = s->buffer + s->active;
+  }
 }
 
 // A carriage return handed out on its own, ahead of the block that followed it.
@@ -132,6 +136,9 @@ char *hand_out_carriage_return(unix_stream *s) {
 // Refills the buffer from the file, 8192 bytes at a time; the end of the data is a
 // success with length 0, a failed read answers none.
 char *fd_refill(unix_stream *s, int *length) {
+  // Bytes written and not yet handed over go first: the new block takes their place.
+  if (s->ndirty != 0 && fd_flush(s) == FAILURE) return nullptr;
+  if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
   for (;;) {
     s->buffer = s->small_buffer;
     s->len = BUFFER_SIZE;
@@ -201,8 +208,20 @@ char *fd_alloc_w_at(stream *strm, int *length, file_offset where);
 char *fd_alloc_r_at(stream *strm, int *length, file_offset where);
 try_result fd_sfree(stream *strm);
 
-constexpr stream unix_operations = {fd_alloc_w_at, fd_alloc_r_at, fd_sfree, fd_close, fd_seek,
-                                    fd_truncate,   nullptr,       nullptr,  false};
+// The operations; the windows open as the stream is used.
+constexpr stream unix_operations = {
+    .alloc_w_at = fd_alloc_w_at,
+    .alloc_r_at = fd_alloc_r_at,
+    .sfree = fd_sfree,
+    .close = fd_close,
+    .seek = fd_seek,
+    .truncate = fd_truncate,
+    .bytes_next = nullptr,
+    .bytes_end = nullptr,
+    .room_next = nullptr,
+    .room_end = nullptr,
+    .quiet_burst_end = false,
+};
 
 // The report stream lives in static storage, so a report can be made without memory.
 unix_stream report_stream;

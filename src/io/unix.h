@@ -23,9 +23,9 @@ try_result fd_flush(unix_stream *s);
 
 // Room for n bytes at the current position; none when the flush before it failed.
 inline char *take_room(stream *s, int n) {
-  char *p = s->window_next;
-  if (p != nullptr && n <= s->window_end - p) {
-    s->window_next = p + n;
+  char *p = s->room_next;
+  if (p != nullptr && n <= s->room_end - p) {
+    s->room_next = p + n;
     return p;
   }
   return s->alloc_w_at(s, &n, -1);
@@ -37,15 +37,20 @@ inline try_result end_burst(stream *s) { return s->quiet_burst_end ? SUCCESS : s
 // The bytes the read window holds: their number (0 when the buffer must be refilled
 // through the table first) and, in *at, where they are.
 inline int window_bytes(const stream *s, const char **at) {
-  *at = s->window_next;
-  return static_cast<int>(s->window_end - s->window_next);
+  *at = s->bytes_next;
+  return static_cast<int>(s->bytes_end - s->bytes_next);
 }
 
-// Takes n of the bytes that window_bytes answered, or n of the room that the window
-// holds.
+// Takes n of the bytes that window_bytes answered.
 inline void take_bytes(stream *s, int n) {
-  assert(n >= 0 && n <= s->window_end - s->window_next);
-  s->window_next += n;
+  assert(n >= 0 && n <= s->bytes_end - s->bytes_next);
+  s->bytes_next += n;
+}
+
+// Takes n of the room of the write window, already filled.
+inline void take_window_room(stream *s, int n) {
+  assert(n >= 0 && n <= s->room_end - s->room_next);
+  s->room_next += n;
 }
 
 // True when a reading stream has handed out every byte its file holds.

@@ -36,14 +36,14 @@ char *write_block(int length) {
 char *record_room(int n, int slack) {
   unit_record *u = current_unit;
   const stream *s = u->s;
-  if (u->bytes_left < n || s->window_next == nullptr || s->window_end - s->window_next < n + slack) return nullptr;
-  return s->window_next;
+  if (u->bytes_left < n || s->room_next == nullptr || s->room_end - s->room_next < n + slack) return nullptr;
+  return s->room_next;
 }
 
 void take_record_room(int n) {
   unit_record *u = current_unit;
   u->bytes_left -= n;
-  take_bytes(u->s, n);
+  take_window_room(u->s, n);
 }
 
 void edit_i_general(char *p, int w, int m, std::int64_t v) {
