@@ -529,6 +529,25 @@ TEST_F(StreamTest, RegularFileOpensForReadingAndWriting) {
   EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
 }
 
+// A stream written and then read before its bytes were handed over: the refill hands
+// them over first, in their place, and the read goes on after them.
+TEST_F(StreamTest, AReadAfterAWriteHandsTheWrittenBytesOverFirst) {
+  const std::string path = dir_.file("track");
+  ASSERT_TRUE(rs::write_file(path, "abcdefghij\n"));
+  unit_action action = ACTION_READ;
+  OwnedStream s(open_external(path.c_str(), &action));
+  ASSERT_NE(s, nullptr) << std::strerror(errno);
+  char *room = take_room(s.get(), 3);
+  ASSERT_NE(room, nullptr);
+  std::memcpy(room, "XYZ", 3);
+  int one = 1;
+  const char *byte = s->alloc_r_at(s.get(), &one, -1);
+  ASSERT_NE(byte, nullptr);
+  EXPECT_EQ(*byte, 'd');
+  s.reset();
+  EXPECT_EQ(rs::read_file(path), "XYZdefghij\n");
+}
+
 TEST_F(StreamTest, DirectoryDoesNotOpen) {
   unit_action action = ACTION_READ;
   errno = 0;
