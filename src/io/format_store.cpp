@@ -39,13 +39,6 @@ struct {
   int item_spans_used;
 } kept;
 
-fnode *find_last_group(const fnode *tree) {
-  fnode *group = nullptr;
-  for (fnode *p = tree->u.child; p != nullptr; p = p->next)
-    if (p->format == FMT_LPAREN) group = p;
-  return group;
-}
-
 // Records the order in which a fresh tree hands out its nodes, and the index where a
 // restart enters that order; false when the walk does not fit the room left.
 bool record_walk(kept_format &k) {

@@ -103,12 +103,16 @@ fnode *end_of_pass() {
 
 }  // namespace
 
+fnode *find_last_group(const fnode *tree) {
+  fnode *group = nullptr;
+  for (fnode *p = tree->u.child; p != nullptr; p = p->next)
+    if (p->format == FMT_LPAREN) group = p;
+  return group;
+}
+
 void begin_tree_walk(fnode *root) {
   begin_walk(root, nullptr);
-  walk.last_group = nullptr;
-  if (root != nullptr)
-    for (fnode *p = root->u.child; p != nullptr; p = p->next)
-      if (p->format == FMT_LPAREN) walk.last_group = p;
+  walk.last_group = root != nullptr ? find_last_group(root) : nullptr;
   walk.nodes = nullptr;
   walk.spans = nullptr;
   walk.length = 0;

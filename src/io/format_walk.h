@@ -14,6 +14,9 @@ void begin_kept_walk(const kept_format &k);
 // The next node to carry out, or none when the walk is over.
 fnode *next_format();
 void unget_format(fnode *node);
+// Where a restart of the format begins: the last group of the tree's own list, or none
+// for the whole format.
+fnode *find_last_group(const fnode *tree);
 // One step of the walk through a tree: the next node of f, or none when f has been
 // walked through as often as its repeat count says.
 fnode *next_format0(fnode *f);
