@@ -48,8 +48,16 @@ inline void take_bytes(stream *s, int n) {
   s->window_next += n;
 }
 
-// True when a reading stream has handed out every byte its file holds.
+// True when a reading stream has handed out every byte its file holds; a stream of
+// another kind answers false, and its reader meets the end at its next field instead.
 bool fd_all_consumed(stream *s);
+
+// For a reader that follows positions in a descriptor stream being read: the watch told
+// of every buffer before it is refilled; the number of bytes handed out so far (after the
+// text-mode rules); and the bytes the buffer holds, with the offset of the first in *at.
+void fd_watch_refills(stream *s, refill_watch *watch);
+file_offset fd_handed_out(stream *s);
+const char *fd_buffered(stream *s, int *n, file_offset *at);
 
 // Opens an existing file by name; answers the descriptor's stream, or none with
 // errno set. *action receives the access that was obtained.
