@@ -63,15 +63,14 @@ void check_kind_once(reader_state &r) {
 
 // "daily card 3 of storm 2 (GUSTAV, header card at line 4)".
 void card_label(const reader_state &r, card_kind kind, int k, char *out, std::size_t room) {
-  const plausibility &p = r.checks;
+  char storm[96];
+  storm_label(r.checks, storm, sizeof storm);
   if (kind == HEADER_CARD)
-    std::snprintf(out, room, "the header card of storm %d", p.storm + 1);
+    std::snprintf(out, room, "the header card of storm %d", r.checks.storm + 1);
   else if (kind == DAILY_CARD)
-    std::snprintf(out, room, "daily card %d of storm %d (%s, header card at line %lld)", k, p.storm, p.name,
-                  p.header_at.line);
+    std::snprintf(out, room, "daily card %d of %s", k, storm);
   else
-    std::snprintf(out, room, "the trailer card of storm %d (%s, header card at line %lld)", p.storm, p.name,
-                  p.header_at.line);
+    std::snprintf(out, room, "the trailer card of %s", storm);
 }
 
 // The field that a line of that length ends before or inside.
@@ -111,6 +110,14 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
              r.card_at.line, r.card_at.line + lines - 1);
     return;
   }
+  char card[128];
+  card_label(r, r.kind, r.k, card, sizeof card);
+  if (r.kind == TRAILER_CARD && only_blanks(c.bytes, c.view.length)) {
+    diagnose(*r.d, r.card_at.line, 0, SEVERITY_WARNING,
+             "lines %lld-%lld are empty or blank, and trakcsv reads them as %s: the table gets its separator line",
+             r.card_at.line, r.card_at.line + lines - 1, card);
+    return;
+  }
   int slot;
   const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
   char label[64] = "the card";
@@ -120,8 +127,6 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
     else
       std::snprintf(label, sizeof label, "its %s of the %04d fix", f->name, slot_hour(slot));
   }
-  char card[128];
-  card_label(r, r.kind, r.k, card, sizeof card);
   diagnose(*r.d, r.card_at.line, r.card_at.column + c.view.length, SEVERITY_WARNING,
            "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the next %lld line%s, and "
            "the card%s there %s lost",
@@ -292,9 +297,9 @@ void check_track_file(diagnostics &d, const char *path) {
   follow_stream(r.positions, find_unit(TRACK_UNIT)->s);
   begin_checks(r.checks, d);
   checker_steps steps{r, header, table};
-  const library_return outcome = storm_loop(header, table, steps, ERROR_BRANCH);
+  const library_return outcome = storm_loop(header, table, steps, END_BRANCH | ERROR_BRANCH);
   static char verdict[256];
-  if (outcome == LIBRARY_END) {
+  if (outcome == LIBRARY_END && r.kind == HEADER_CARD) {
     report_end(r);
     std::snprintf(verdict, sizeof verdict, "trakcsv converts it: %lld storm%s, %lld row%s", r.storms,
                   r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");

@@ -128,11 +128,6 @@ void next_day(int *month, int *day, int year) {
   }
 }
 
-// The storm in a diagnostic: "storm 3 (GUSTAV, header card at line 4)".
-void storm_label(const plausibility &p, char *out, std::size_t room) {
-  std::snprintf(out, room, "storm %d (%s, header card at line %lld)", p.storm, p.name, p.header_at.line);
-}
-
 void check_fix(plausibility &p, const card_view &card, const Observation &o, const Observation *before, int slot,
                int k) {
   const long long line = card.start.line;
@@ -189,6 +184,13 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
 }
 
 }  // namespace
+
+void storm_label(const plausibility &p, char *out, std::size_t room) {
+  if (p.name[0] == '\0')
+    std::snprintf(out, room, "storm %d (header card at line %lld)", p.storm, p.header_at.line);
+  else
+    std::snprintf(out, room, "storm %d (%s, header card at line %lld)", p.storm, p.name, p.header_at.line);
+}
 
 double distance_km(double lat1, double lon1, double lat2, double lon2) {
   constexpr double earth_radius_km = 6371.0088;  // the mean radius
@@ -276,7 +278,7 @@ void check_trailer_card(plausibility &p, const card_view &card) { check_card_kin
 
 void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card) {
   const card_shape shape = shape_of(card);
-  char storm[96];
+  char storm[128];
   storm_label(p, storm, sizeof storm);
   const long long count_column = p.header_at.column + header_fields[3].column - 1;
   if (kind == DAILY_CARD && shape != SHAPE_DAILY && shape != SHAPE_EMPTY) {
@@ -288,7 +290,7 @@ void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &ca
              "the day count %d of %s is smaller than its daily cards: line %lld, read as its trailer card, is a daily "
              "card, whose fixes have no rows, and the storm's real trailer card is read as the next header card",
              p.day_count, storm, card.start.line);
-  } else if (kind == HEADER_CARD && shape != SHAPE_HEADER && shape != SHAPE_EMPTY) {
+  } else if (kind == HEADER_CARD && p.storm > 0 && shape != SHAPE_HEADER && shape != SHAPE_EMPTY) {
     diagnose(*p.d, card.start.line, card.start.column, SEVERITY_WARNING,
              "line %lld, read as the header card of storm %d, is %s; a day count before it may be wrong",
              card.start.line, p.storm + 1, shape_name(shape));

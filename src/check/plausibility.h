@@ -32,6 +32,8 @@ struct plausibility {
 };
 
 void begin_checks(plausibility &p, diagnostics &d);
+// The current storm in a diagnostic: "storm 3 (GUSTAV, header card at line 4)".
+void storm_label(const plausibility &p, char *out, std::size_t room);
 
 void check_header_card(plausibility &p, const StormHeader &header, const card_view &card);
 void check_daily_card(plausibility &p, const StormHeader &header, const ObservationTable &table, int k,
