@@ -71,12 +71,22 @@ bool check_file_kind(diagnostics &d, const char *bytes, int n) {
              "trakcsv reads only the older fixed-column card layout of HURDAT");
     return false;
   }
-  const void *nul = std::memchr(bytes, '\0', static_cast<std::size_t>(n));
   const bool has_lf = std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr;
-  if (nul != nullptr) {
-    diagnose(d, 0, 0, SEVERITY_ERROR,
-             "the file holds NUL bytes (the first at byte %d): it is binary data or UTF-16 text, not a track file",
-             static_cast<int>(static_cast<const char *>(nul) - first) + 1);
+  // Text has control bytes only for its line ends and tabs: a NUL, or many of the others,
+  // is data of another kind.
+  const auto *nul = static_cast<const char *>(std::memchr(bytes, '\0', static_cast<std::size_t>(n)));
+  const char *control = nul;
+  int controls = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f) {
+      if (control == nullptr) control = bytes + i;
+      ++controls;
+    }
+  }
+  if (nul != nullptr || controls > n / 10) {
+    diagnose(d, 0, 0, SEVERITY_ERROR, "the file holds binary data, not the text of a track file: a %s byte at byte %d",
+             nul != nullptr ? "NUL" : "control", static_cast<int>(control - first) + 1);
     return false;
   }
   if (!has_lf && std::memchr(bytes, '\r', static_cast<std::size_t>(n)) != nullptr) {

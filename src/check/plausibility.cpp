@@ -26,7 +26,7 @@ const char *shape_name(card_shape shape) {
     case SHAPE_EMPTY: return "an empty line";
     case SHAPE_HEADER: return "a header card";
     case SHAPE_DAILY: return "a daily card";
-    case SHAPE_OTHER: return "neither a header nor a daily card";
+    case SHAPE_OTHER: return "a card without a date in columns 7-11, such as a trailer card";
   }
   return "";
 }
@@ -108,15 +108,20 @@ void check_real(plausibility &p, const card_view &card, const card_field &f, int
   check_number(p, card, f, slot, text);
 }
 
-void check_date(plausibility &p, const card_view &card, int month, int day, int year, const char *what) {
+// False, after its warning, for a date that cannot be.
+bool check_date(plausibility &p, const card_view &card, int month, int day, int year, const char *what) {
   const long long line = card.start.line;
   if (month < 1 || month > 12) {
     diagnose(*p.d, line, card.start.column + 6, SEVERITY_WARNING, "%s month %d cannot be: months run from 1 to 12",
              what, month);
-  } else if (day < 1 || day > days_in_month(month, year)) {
+    return false;
+  }
+  if (day < 1 || day > days_in_month(month, year)) {
     diagnose(*p.d, line, card.start.column + 9, SEVERITY_WARNING, "%s day %d cannot be in month %d of %d", what, day,
              month, year);
+    return false;
   }
+  return true;
 }
 
 // The day after a month and a day (of a year given for February).
@@ -128,8 +133,7 @@ void next_day(int *month, int *day, int year) {
   }
 }
 
-void check_fix(plausibility &p, const card_view &card, const Observation &o, const Observation *before, int slot,
-               int k) {
+void check_fix(plausibility &p, const card_view &card, const Observation &o, const Observation *before, int slot) {
   const long long line = card.start.line;
   const auto column_of = [&](int field) { return field_column(card, daily_slot_fields[field], slot); };
   const bool written = fix_has_row(o);
@@ -142,11 +146,6 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
            static_cast<double>(o.latitude == 0.0f ? o.longitude : o.latitude));
     return;
   }
-  check_real(p, card, daily_slot_fields[1], slot, o.latitude);
-  check_real(p, card, daily_slot_fields[2], slot, o.longitude);
-  check_integer(p, card, daily_slot_fields[3], slot, o.wind);
-  check_integer(p, card, daily_slot_fields[4], slot, o.pressure);
-
   const char flag = o.stage_flag;
   if (flag == 'D') {
     note(*p.d, NOTE_FLAG_D, line, column_of(0),
@@ -157,9 +156,21 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
     diagnose(*p.d, line, column_of(0), SEVERITY_WARNING,
              "the stage flag of the %04d fix is %s, not one of * S E W L (or D)", slot_hour(slot), bytes);
   }
+  if (before != nullptr && fix_has_row(*before) && std::fabs(before->latitude) <= 90.0f &&
+      std::fabs(o.latitude) <= 90.0f) {
+    const double km = distance_km(before->latitude, before->longitude, o.latitude, o.longitude);
+    if (km > MOVE_LIMIT_KM)
+      diagnose(*p.d, line, column_of(0), SEVERITY_WARNING,
+               "the %04d fix is %.0f km from the fix six hours before it (%.1f, %.1f to %.1f, %.1f): more than "
+               "the %.0f km a storm can move in six hours",
+               slot_hour(slot), km, static_cast<double>(before->latitude), static_cast<double>(before->longitude),
+               static_cast<double>(o.latitude), static_cast<double>(o.longitude), MOVE_LIMIT_KM);
+  }
+  check_real(p, card, daily_slot_fields[1], slot, o.latitude);
   if (std::fabs(o.latitude) > 90.0f)
     diagnose(*p.d, line, column_of(1), SEVERITY_WARNING, "the latitude of the %04d fix is %.1f, past 90 degrees",
              slot_hour(slot), static_cast<double>(o.latitude));
+  check_real(p, card, daily_slot_fields[2], slot, o.longitude);
   if (o.longitude > 360.0f || o.longitude < -360.0f)
     diagnose(*p.d, line, column_of(2), SEVERITY_WARNING, "the longitude of the %04d fix is %.1f, past 360 degrees",
              slot_hour(slot), static_cast<double>(o.longitude));
@@ -167,20 +178,11 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
     note(*p.d, NOTE_EAST_LONGITUDE, line, column_of(2),
          "the longitude of the %04d fix is %.1f degrees west, that is %.1f east of Greenwich", slot_hour(slot),
          static_cast<double>(o.longitude), 360.0 - static_cast<double>(o.longitude));
+  check_integer(p, card, daily_slot_fields[3], slot, o.wind);
+  check_integer(p, card, daily_slot_fields[4], slot, o.pressure);
   if (o.pressure == 0)
     note(*p.d, NOTE_PRESSURE_ZERO, line, column_of(4), "the pressure of the %04d fix is 0: none was recorded",
          slot_hour(slot));
-  if (before != nullptr && fix_has_row(*before) && std::fabs(before->latitude) <= 90.0f &&
-      std::fabs(o.latitude) <= 90.0f) {
-    const double km = distance_km(before->latitude, before->longitude, o.latitude, o.longitude);
-    if (km > MOVE_LIMIT_KM)
-      diagnose(*p.d, line, column_of(1), SEVERITY_WARNING,
-               "the %04d fix is %.0f km from the fix six hours before it (%.1f, %.1f to %.1f, %.1f): more than "
-               "the %.0f km a storm can move in six hours",
-               slot_hour(slot), km, static_cast<double>(before->latitude), static_cast<double>(before->longitude),
-               static_cast<double>(o.latitude), static_cast<double>(o.longitude), MOVE_LIMIT_KM);
-  }
-  (void)k;
 }
 
 }  // namespace
@@ -256,8 +258,8 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
   check_integer(p, card, daily_date_fields[1], -1, first.day);
   char what[64];
   std::snprintf(what, sizeof what, "daily card %d's", k);
-  check_date(p, card, first.month, first.day, h.year, what);
-  if (p.last_month != 0) {
+  const bool valid = check_date(p, card, first.month, first.day, h.year, what);
+  if (valid && p.last_month != 0) {
     int month = p.last_month;
     int day = p.last_day;
     next_day(&month, &day, h.year);
@@ -266,11 +268,11 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
                "daily card %d is dated %02d/%02d, but the card before it %02d/%02d: not the next day", k, first.month,
                first.day, p.last_month, p.last_day);
   }
-  p.last_month = first.month;
+  p.last_month = valid ? first.month : 0;
   p.last_day = first.day;
   for (int slot = 0; slot < 4; ++slot) {
     const int j = 4 * k - 3 + slot;
-    check_fix(p, card, table.entry[j - 1], j > 1 ? &table.entry[j - 2] : nullptr, slot, k);
+    check_fix(p, card, table.entry[j - 1], j > 1 ? &table.entry[j - 2] : nullptr, slot);
   }
 }
 
