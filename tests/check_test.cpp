@@ -414,9 +414,9 @@ std::vector<BadInputCase> bad_input_cases() {
        2},
       {"BinaryJunk",
        {"junk.bin"},
-       "junk.bin: error: the file holds NUL bytes (the first at byte 1185): it is binary data or UTF-16 text, not a "
-       "track file\njunk.bin:1:7: error: the month of the header card of storm 1 holds \"\\xA7\\xB4\", which is not "
-       "an integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n" +
+       "junk.bin: error: the file holds binary data, not the text of a track file: a control byte at byte 2\n"
+       "junk.bin:1:7: error: the month of the header card of storm 1 holds \"\\x1DZ\", which is not an integer; "
+       "trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n" +
            quoted_report(20, "Bad value during integer read") +
            "junk.bin: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
        "",
