@@ -275,8 +275,8 @@ void check_track_file(diagnostics &d, const char *path) {
   std::memcpy(name, path, std::min<std::size_t>(length, TRACK_NAME_LENGTH));
   if (length > TRACK_NAME_LENGTH)
     diagnose(d, 0, 0, SEVERITY_WARNING,
-             "the path is %zu bytes long: trakcsv uses only its first %d bytes, \"%.*s\", and opens what they name",
-             length, TRACK_NAME_LENGTH, TRACK_NAME_LENGTH, path);
+             "the path is %lld bytes long: trakcsv uses only its first %d bytes, \"%.*s\", and opens what they name",
+             static_cast<long long>(length), TRACK_NAME_LENGTH, TRACK_NAME_LENGTH, path);
 
   if (!open_track_file(name)) {
     diagnose(d, 0, 0, SEVERITY_ERROR,
