@@ -58,7 +58,7 @@ long long field_column(const card_view &card, const card_field &f, int slot) {
 // How trakcsv reads a numeric field that is not right-aligned digits: a letter taken as
 // an exponent, a sign, a decimal point, a blank after the first digit (ignored in a
 // number, ending an integer), a blank field (0). value is what it was read as.
-void check_number(plausibility &p, const card_view &card, const card_field &f, int slot, const char *value) {
+void check_number(plausibility &p, const card_view &card, const card_field &f, int slot, double value) {
   const char *b = field_bytes(card, f, slot);
   if (b == nullptr) return;
   const int w = f.width;
@@ -92,36 +92,32 @@ void check_number(plausibility &p, const card_view &card, const card_field &f, i
                           : "the number is not right-aligned; trakcsv ignores the blanks after it";
   }
   if (why == nullptr) return;  // another byte fails the read, which the read reports
-  diagnose(*p.d, line, column, SEVERITY_WARNING, "%s holds %s, which trakcsv reads as %s: %s", label, bytes, value,
-           why);
+  diagnose(*p.d, line, column, SEVERITY_WARNING, "%s holds %s, which trakcsv reads as %.*f: %s", label, bytes,
+           f.kind == 'F' ? 1 : 0, value, why);
 }
 
 void check_integer(plausibility &p, const card_view &card, const card_field &f, int slot, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  check_number(p, card, f, slot, text);
+  check_number(p, card, f, slot, value);
 }
 
 void check_real(plausibility &p, const card_view &card, const card_field &f, int slot, float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-  check_number(p, card, f, slot, text);
+  check_number(p, card, f, slot, static_cast<double>(value));
 }
 
-// False, after its warning, for a date that cannot be.
-bool check_date(plausibility &p, const card_view &card, int month, int day, int year, const char *what) {
+// False, after its warning, for a date that cannot be: a header card's (k 0) or daily card k's.
+bool check_date(plausibility &p, const card_view &card, int month, int day, int year, int k) {
+  if (month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(month, year)) return true;
+  char what[64] = "the header card's";
+  if (k > 0) std::snprintf(what, sizeof what, "daily card %d's", k);
   const long long line = card.start.line;
   if (month < 1 || month > 12) {
     diagnose(*p.d, line, card.start.column + 6, SEVERITY_WARNING, "%s month %d cannot be: months run from 1 to 12",
              what, month);
     return false;
   }
-  if (day < 1 || day > days_in_month(month, year)) {
-    diagnose(*p.d, line, card.start.column + 9, SEVERITY_WARNING, "%s day %d cannot be in month %d of %d", what, day,
-             month, year);
-    return false;
-  }
-  return true;
+  diagnose(*p.d, line, card.start.column + 9, SEVERITY_WARNING, "%s day %d cannot be in month %d of %d", what, day,
+           month, year);
+  return false;
 }
 
 // The day after a month and a day (of a year given for February).
@@ -224,7 +220,7 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   check_integer(p, card, header_fields[2], -1, h.year);
   check_integer(p, card, header_fields[3], -1, h.day_count);
   check_integer(p, card, header_fields[4], -1, h.storm_number);
-  check_date(p, card, h.month, h.day, h.year, "the header card's");
+  check_date(p, card, h.month, h.day, h.year, 0);
   if (h.day_count <= 0)
     diagnose(*p.d, line, field_column(card, header_fields[3], -1), SEVERITY_WARNING,
              "the day count is %d: the storm has no daily card, and the next card is read as its trailer card",
@@ -256,9 +252,7 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
   const Observation &first = table.entry[4 * k - 4];
   check_integer(p, card, daily_date_fields[0], -1, first.month);
   check_integer(p, card, daily_date_fields[1], -1, first.day);
-  char what[64];
-  std::snprintf(what, sizeof what, "daily card %d's", k);
-  const bool valid = check_date(p, card, first.month, first.day, h.year, what);
+  const bool valid = check_date(p, card, first.month, first.day, h.year, k);
   if (valid && p.last_month != 0) {
     int month = p.last_month;
     int day = p.last_day;
@@ -280,8 +274,9 @@ void check_trailer_card(plausibility &p, const card_view &card) { check_card_kin
 
 void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card) {
   const card_shape shape = shape_of(card);
-  char storm[128];
-  storm_label(p, storm, sizeof storm);
+  char storm[128] = "";
+  if ((kind == DAILY_CARD && shape != SHAPE_DAILY) || (kind == TRAILER_CARD && shape == SHAPE_DAILY))
+    storm_label(p, storm, sizeof storm);
   const long long count_column = p.header_at.column + header_fields[3].column - 1;
   if (kind == DAILY_CARD && shape != SHAPE_DAILY && shape != SHAPE_EMPTY) {
     diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,

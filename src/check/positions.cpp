@@ -93,15 +93,17 @@ int bytes_at(const track_positions &t, file_offset from, int n, char *out) {
   int held;
   file_offset at;
   const char *buffer = fd_buffered(t.s, &held, &at);
+  // The carry holds bytes from before the buffer's; each copies its part in one piece.
   int i = 0;
-  for (; i < n; ++i) {
-    const file_offset offset = from + i;
-    if (t.carry_n > 0 && offset >= t.carry_at && offset < t.carry_at + t.carry_n)
-      out[i] = t.carry[offset - t.carry_at];
-    else if (buffer != nullptr && offset >= at && offset < at + held)
-      out[i] = buffer[offset - at];
-    else
-      break;
+  if (t.carry_n > 0 && from >= t.carry_at && from < t.carry_at + t.carry_n) {
+    i = static_cast<int>(std::min<file_offset>(n, t.carry_at + t.carry_n - from));
+    std::memcpy(out, t.carry + (from - t.carry_at), static_cast<std::size_t>(i));
+  }
+  const file_offset next = from + i;
+  if (i < n && buffer != nullptr && next >= at && next < at + held) {
+    const int k = static_cast<int>(std::min<file_offset>(n - i, at + held - next));
+    std::memcpy(out + i, buffer + (next - at), static_cast<std::size_t>(k));
+    i += k;
   }
   return i;
 }
