@@ -92,10 +92,12 @@ std::vector<CheckCase> check_cases() {
   return {
       // The opening table of the issue that asked for the checker.
       {"Gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "!k\x8e\x31\n",
-       std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: decompress it and give trakcsv "
-                   "what it holds (gzip -dc t.trk > track.txt, or gzip -dc t.trk | trakcsv /dev/stdin)\n"
-                   "t.trk:1:7: error: the month of the header card of storm 1 holds \"\\0\\0\", which is not an "
-                   "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+       std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: decompress it ") +
+           (e2e::target().windows ? "(7-Zip opens every one of these) and give trakcsv the file it holds\n"
+                                  : "and give trakcsv what it holds (gzip -dc t.trk > track.txt, or gzip -dc t.trk | "
+                                    "trakcsv /dev/stdin)\n") +
+           std::string("t.trk:1:7: error: the month of the header card of storm 1 holds \"\\0\\0\", which is not an "
+                       "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
        2},

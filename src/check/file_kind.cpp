@@ -45,10 +45,18 @@ bool check_file_kind(diagnostics &d, const char *bytes, int n) {
   const char *const first = bytes;
   for (const packed_kind &kind : packed_kinds) {
     if (!starts_with(bytes, n, kind.magic, kind.length)) continue;
+#ifdef _WIN32
+    // Windows has no decompressors of its own for most of these, and no /dev/stdin.
+    diagnose(d, 1, 1, SEVERITY_ERROR,
+             "this is a %s-compressed file, not a track file: decompress it (7-Zip opens every one of these) and "
+             "give trakcsv the file it holds",
+             kind.name);
+#else
     diagnose(d, 1, 1, SEVERITY_ERROR,
              "this is a %s-compressed file, not a track file: decompress it and give trakcsv what it holds "
              "(%s %s > track.txt, or %s %s | trakcsv /dev/stdin)",
              kind.name, kind.decompress, d.file, kind.decompress, d.file);
+#endif
     return false;
   }
   if (starts_with(bytes, n, "\xff\xfe", 2) || starts_with(bytes, n, "\xfe\xff", 2)) {
