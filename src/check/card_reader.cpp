@@ -128,9 +128,9 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
       std::snprintf(label, sizeof label, "its %s of the %04d fix", f->name, slot_hour(slot));
   }
   diagnose(*r.d, r.card_at.line, r.card_at.column + c.view.length, SEVERITY_WARNING,
-           "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the %s, and what %s there is "
-           "lost",
-           c.view.length, label, card, lines == 2 ? "next line" : "lines after it", "stands");
+           "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the %s, and what stands "
+           "there is lost",
+           c.view.length, label, card, lines == 2 ? "next line" : "lines after it");
 }
 
 // A tab or a NUL in the card's line.
