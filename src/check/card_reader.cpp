@@ -208,10 +208,10 @@ void report_failure(reader_state &r) {
     if (end > r.positions.card_start && bytes_at(r.positions, end - 1, 1, &last) == 1 && last == '\n') --end;
     const file_offset start = std::max<file_offset>(end - bad_field_width, r.positions.card_start);
     const text_position p = position_of(r.positions, start);
-    char bytes[64];
-    char field_bytes_held[32];
-    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), 32), field_bytes_held);
-    quote_bytes(field_bytes_held, n, bytes, sizeof bytes);
+    char held[32];
+    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), 32), held);
+    char quoted[64];
+    quote_bytes(held, n, quoted, sizeof quoted);
     int slot;
     const card_field *f = field_of_item(r.kind, t.item, &slot);
     char label[64] = "a field";
@@ -221,7 +221,7 @@ void report_failure(reader_state &r) {
       else
         std::snprintf(label, sizeof label, "the %s of the %04d fix", f->name, slot_hour(slot));
     }
-    std::snprintf(what, sizeof what, "%s of %s holds %s, which is not %s", label, card, bytes,
+    std::snprintf(what, sizeof what, "%s of %s holds %s, which is not %s", label, card, quoted,
                   f != nullptr && f->kind == 'F' ? "a number" : "an integer");
     predict_stop(r, p.line, p.column, what);
     return;

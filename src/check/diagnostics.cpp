@@ -43,7 +43,7 @@ void print(const diagnostics &d, long long line, long long column, severity leve
     n = std::snprintf(text, sizeof text, "%s:%lld:%lld: %s: ", d.file, line, column, severity_names[level]);
   if (n < 0) return;
   if (static_cast<std::size_t>(n) < sizeof text - 1)
-    n += std::vsnprintf(text + n, sizeof text - 1 - static_cast<std::size_t>(n), format, values);
+    std::vsnprintf(text + n, sizeof text - 1 - static_cast<std::size_t>(n), format, values);
   std::size_t length = std::strlen(text);
   text[length++] = '\n';
   write_out(text, length);
@@ -99,7 +99,7 @@ void summarize(const diagnostics &d, const char *verdict) {
     separator = ", ";
   }
   if (n > 0 && static_cast<std::size_t>(n) < sizeof text && separator[0] == ',')
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ")");
+    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ")");
   std::size_t length = std::strlen(text);
   if (length >= sizeof text - 1) length = sizeof text - 2;
   text[length++] = '\n';

@@ -178,11 +178,13 @@ void st_printf(const char *format, ...) {
     if (*p == 'd') {
       // The number's text is built in static storage: a report must not allocate.
       static char number[16];
+      // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start began it; a false positive
       auto [end, ec] = std::to_chars(number, number + sizeof number, va_arg(ap, int));
       (void)ec;
       report_piece(number, static_cast<std::size_t>(end - number));
       ++p;
     } else if (*p == 's') {
+      // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): as above
       const char *text = va_arg(ap, const char *);
       if (text != nullptr) report_piece(text, std::strlen(text));
       ++p;
