@@ -208,7 +208,7 @@ std::vector<CheckCase> check_cases() {
            "t.trk: trakcsv stops after 1 storm and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
       {"ShortHeaderCard", with_bytes(kClean, 6, 25, "\n"),
-       "t.trk:6:25: warning: the line ends after 24 columns, before its name: trakcsv takes the rest of the header "
+       "t.trk:6:25: warning: the line ends after 24 columns, before the name: trakcsv takes the rest of the header "
        "card of storm 2 from the next line, and what stands there is lost\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},

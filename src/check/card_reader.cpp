@@ -120,13 +120,8 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
   }
   int slot;
   const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
-  char label[64] = "the card";
-  if (f != nullptr) {
-    if (slot < 0)
-      std::snprintf(label, sizeof label, "its %s", f->name);
-    else
-      std::snprintf(label, sizeof label, "its %s of the %04d fix", f->name, slot_hour(slot));
-  }
+  char label[64] = "its end";
+  if (f != nullptr) field_label(*f, slot, label, sizeof label);
   diagnose(*r.d, r.card_at.line, r.card_at.column + c.view.length, SEVERITY_WARNING,
            "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the %s, and what stands "
            "there is lost",
@@ -215,12 +210,7 @@ void report_failure(reader_state &r) {
     int slot;
     const card_field *f = field_of_item(r.kind, t.item, &slot);
     char label[64] = "a field";
-    if (f != nullptr) {
-      if (slot < 0)
-        std::snprintf(label, sizeof label, "the %s", f->name);
-      else
-        std::snprintf(label, sizeof label, "the %s of the %04d fix", f->name, slot_hour(slot));
-    }
+    if (f != nullptr) field_label(*f, slot, label, sizeof label);
     std::snprintf(what, sizeof what, "%s of %s holds %s, which is not %s", label, card, quoted,
                   f != nullptr && f->kind == 'F' ? "a number" : "an integer");
     predict_stop(r, p.line, p.column, what);

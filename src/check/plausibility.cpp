@@ -37,14 +37,6 @@ int days_in_month(int month, int year) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-// "the latitude of the 0600 fix" or "the month".
-void field_label(const card_field &f, int slot, char *out, std::size_t room) {
-  if (slot < 0)
-    std::snprintf(out, room, "the %s", f.name);
-  else
-    std::snprintf(out, room, "the %s of the %04d fix", f.name, slot_hour(slot));
-}
-
 // The field's bytes when the card's first line holds them whole; none otherwise.
 const char *field_bytes(const card_view &card, const card_field &f, int slot) {
   const int column = f.column + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
@@ -182,6 +174,13 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
 }
 
 }  // namespace
+
+void field_label(const card_field &f, int slot, char *out, std::size_t room) {
+  if (slot < 0)
+    std::snprintf(out, room, "the %s", f.name);
+  else
+    std::snprintf(out, room, "the %s of the %04d fix", f.name, slot_hour(slot));
+}
 
 void storm_label(const plausibility &p, char *out, std::size_t room) {
   if (p.name[0] == '\0')

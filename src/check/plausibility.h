@@ -5,6 +5,7 @@
 #pragma once
 
 #include "best/best.h"
+#include "check/card_fields.h"
 #include "check/diagnostics.h"
 #include "check/positions.h"
 
@@ -32,6 +33,8 @@ struct plausibility {
 };
 
 void begin_checks(plausibility &p, diagnostics &d);
+// A field in a diagnostic: "the latitude of the 0600 fix" (slot 1 of 4), or "the month".
+void field_label(const card_field &f, int slot, char *out, std::size_t room);
 // The current storm in a diagnostic: "storm 3 (GUSTAV, header card at line 4)".
 void storm_label(const plausibility &p, char *out, std::size_t room);
 
