@@ -328,12 +328,13 @@ Prediction prediction_of(const std::string &out) {
   return p;
 }
 
-// Every case of the table, damaged or not: the report the checker predicts is trakcsv's
-// error stream, its status follows, and the storms and rows it predicts are those trakcsv
-// writes. trakcsv here is the build beside the tests, the reference on every host.
-TEST_P(Checks, AgreeWithWhatTrakcsvDoes) {
+// The checker's prediction for a track file against what trakcsv does with it: the report
+// the checker quotes is trakcsv's error stream, the status follows, and the storms and rows
+// it predicts are those trakcsv writes. trakcsv here is the build beside the tests, the
+// reference on every host.
+void expect_agreement(const std::string &track) {
   TempDir dir;
-  dir.write("t.trk", GetParam().track);
+  dir.write("t.trk", track);
   const Prediction predicted = prediction_of(check(dir, {"t.trk"}).out);
   ASSERT_GE(predicted.storms, 0) << "no summary";
 
@@ -354,6 +355,17 @@ TEST_P(Checks, AgreeWithWhatTrakcsvDoes) {
   }
   EXPECT_EQ(separators, predicted.storms);
   EXPECT_EQ(rows, predicted.rows);
+}
+
+// Every case of the table, damaged or not.
+TEST_P(Checks, AgreeWithWhatTrakcsvDoes) { expect_agreement(GetParam().track); }
+
+// The regression inputs the fuzzer found or that were made to show a fault.
+TEST(CheckRegressionInputs, AgreeWithWhatTrakcsvDoes) {
+  for (const auto &input : fs::directory_iterator(fs::path(TRAKCSV_SOURCE_DIR) / "fuzz" / "corpus")) {
+    SCOPED_TRACE(input.path().filename().string());
+    expect_agreement(e2e::read_file(input.path()));
+  }
 }
 
 // ---------------------------------------------------------------------------------
