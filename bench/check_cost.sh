@@ -36,7 +36,7 @@ timed() {
   local times=() peak=0
   for _ in $(seq "$runs"); do
     /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-    read -r seconds kb <"$work/time"
+    read -r seconds kb < <(tail -n 1 "$work/time")  # after a line on a non-zero status
     times+=("$seconds")
     ((kb > peak)) && peak=$kb
   done
