@@ -1,5 +1,6 @@
-// The storm loop: a header card, as many daily cards as it counts, a trailer card,
-// then the storm's rows; the end of the file at a header card is the only normal end.
+// The card reads of the storm loop (storm_loop in best.h): a header card, as many daily
+// cards as it counts, a trailer card, then the storm's rows; the end of the file at a
+// header card is the only normal end. trakcsv-check runs the same reads with every branch.
 #include "best/best.h"
 
 #include "io/io.h"
