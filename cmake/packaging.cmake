@@ -11,24 +11,29 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert tropical-cyclone best-track files
 set(CPACK_PACKAGE_DESCRIPTION
     "trakcsv reads a best-track file of fixed-column cards in the layout of the HURDAT\
  Atlantic hurricane database and writes a comma-separated table of the storms' six-hourly\
- fixes to standard output.")
+ fixes to standard output. trakcsv-check reads the same file as trakcsv does and says\
+ what is wrong with it, where, and what trakcsv will do with it.")
 
 if(WIN32)
   include(cmake/windows_package.cmake)
   return()
 endif()
 
-install(TARGETS trakcsv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS trakcsv trakcsv-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian packages carry them.
-set(man_page ${CMAKE_CURRENT_BINARY_DIR}/trakcsv.1.gz)
-add_custom_command(
-  OUTPUT ${man_page}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/doc/trakcsv.1 > ${man_page}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/trakcsv.1
-  VERBATIM)
-add_custom_target(man_page ALL DEPENDS ${man_page})
-install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(man_pages)
+foreach(page trakcsv trakcsv-check)
+  set(man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz)
+  add_custom_command(
+    OUTPUT ${man_page}
+    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/doc/${page}.1 > ${man_page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/${page}.1
+    VERBATIM)
+  list(APPEND man_pages ${man_page})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The license, and Debian's copyright file made from it in the machine-readable
 # format (license text indented by one blank, an empty line written " ."), so that

@@ -4,13 +4,18 @@
 # behaviour where the POSIX build's differs) and LICENSE.txt, all texts with CR LF line
 # ends; SHA256SUMS beside the ZIP. Included by packaging.cmake.
 
-# The version information and the manifest (src/windows/trakcsv.exe.manifest says why).
+# The version information and the manifest (src/windows/trakcsv.exe.manifest says why) of
+# each program: the checker opens track files by name as the converter does.
 enable_language(RC)
 set(manifest ${PROJECT_SOURCE_DIR}/src/windows/trakcsv.exe.manifest)
-set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/trakcsv.rc)
-configure_file(${PROJECT_SOURCE_DIR}/src/windows/trakcsv.rc.in ${resource_script} @ONLY)
-set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS ${manifest})
-target_sources(trakcsv PRIVATE ${resource_script})
+function(windows_resources program program_summary)
+  set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/windows/trakcsv.rc.in ${resource_script} @ONLY)
+  set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS ${manifest})
+  target_sources(${program} PRIVATE ${resource_script})
+endfunction()
+windows_resources(trakcsv "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+windows_resources(trakcsv-check "check a best-track file as trakcsv reads it")
 
 # The texts, each made by windows_text.cmake from its sources in the repository.
 find_program(GROFF_PROGRAM groff REQUIRED)
@@ -32,12 +37,15 @@ windows_text(README.txt
 windows_text(trakcsv-manual.txt
   SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv.1
   ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv.1 -DGROFF=${GROFF_PROGRAM})
+windows_text(trakcsv-check-manual.txt
+  SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1
+  ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1 -DGROFF=${GROFF_PROGRAM})
 windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 
-# The programs at the top of the ZIP; a companion program joins trakcsv here, in the list
+# The programs at the top of the ZIP: the converter and its checker, each also in the list
 # of .ci/zip-check and in its section of doc/windows-readme.md.
-install(TARGETS trakcsv RUNTIME DESTINATION .)
+install(TARGETS trakcsv trakcsv-check RUNTIME DESTINATION .)
 install(FILES ${texts} DESTINATION .)
 
 # The files at the top of the ZIP, so that unpacking it into a folder puts trakcsv.exe

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Fuzzes the real trakcsv binary, built with AFL++ instrumentation and
-# AddressSanitizer + UBSan, on track files given as a path (@@).
-#   fuzz/run.sh SECONDS [JOBS]
+# Fuzzes a real binary of the project, trakcsv (the default) or trakcsv-check, built with
+# AFL++ instrumentation and AddressSanitizer + UBSan, on track files given as a path (@@).
+#   fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check]
 # Seeds: the bundled sample, the regression corpus, and cards cut at run time from
-# the shared track archive when it is there. Findings land in fuzz/out/.
+# the shared track archive when it is there. Findings land in fuzz/out/PROGRAM/.
+# LeakSanitizer is off while fuzzing (it would take most of each run's time at its exit);
+# leaks are the business of the sanitize suite, valgrind and fuzz/replay.sh, which
+# replays the corpus with it on.
 set -euo pipefail
-seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
+usage='usage: fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check]'
+seconds=${1:?$usage}
 jobs=${2:-1}
+target=${3:-trakcsv}
+case $target in trakcsv | trakcsv-check) ;; *) echo "$usage" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-out=$root/fuzz/out
+out=$root/fuzz/out/$target
 shared=${TRAKCSV_SHARED_DATA:-$root/../shared/data}/hurdat-atl-1851-2010.txt
 
 if ! command -v afl-fuzz >/dev/null || [ ! -d /usr/lib/llvm-14/lib/clang ]; then
@@ -19,7 +25,7 @@ fi
 
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 CC=afl-clang-fast CXX=afl-clang-fast++ \
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAKCSV_TESTS=OFF >/dev/null
-AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$build" --target trakcsv >/dev/null
+AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$build" --target "$target" >/dev/null
 
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
@@ -31,23 +37,23 @@ if [ -f "$shared" ]; then
   sed -n '20000,20060p' "$shared" >"$seeds/archive-middle.trk"
 fi
 
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:symbolize=0
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
 resume=-i"$seeds"
 [ -d "$out/main/queue" ] && resume=-i-
+mkdir -p "$out"
 pids=()
 for ((j = 0; j < jobs; j++)); do
   role=-S"worker$j"
   [ "$j" -eq 0 ] && role=-Mmain
-  afl-fuzz "$resume" -o "$out" "$role" -V "$seconds" -t 2000 -m none -- "$build/trakcsv" @@ \
+  afl-fuzz "$resume" -o "$out" "$role" -V "$seconds" -t 2000 -m none -- "$build/$target" @@ \
     >"$out.$j.log" 2>&1 &
   pids+=($!)
 done
-mkdir -p "$out"
 wait "${pids[@]}" || true
 
-echo "fuzzing finished after ${seconds}s with $jobs job(s)"
+echo "fuzzing $target finished after ${seconds}s with $jobs job(s)"
 for stats in "$out"/*/fuzzer_stats; do
   [ -f "$stats" ] || continue
   awk -F' *: ' -v who="$(basename "$(dirname "$stats")")" '

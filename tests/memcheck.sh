@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs trakcsv under valgrind's memcheck on every path of a run (conversion, fatal
-# reports, usage, cannot-open, a full output device): no invalid access, no leak.
-#   tests/memcheck.sh BINARY        (VALGRIND=path overrides the valgrind found on PATH)
+# reports, usage, cannot-open, a full output device), and trakcsv-check on its paths: no
+# invalid access, no leak.
+#   tests/memcheck.sh BINARY [CHECKER]     (VALGRIND=path overrides the valgrind found on PATH)
 set -uo pipefail
-binary=${1:?usage: tests/memcheck.sh BINARY}
+binary=${1:?usage: tests/memcheck.sh BINARY [CHECKER]}
+checker=${2:-}
 valgrind=${VALGRIND:-valgrind}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -60,6 +62,18 @@ check usage 0 /dev/null
 check cannot-open 0 /dev/null "$work/missing.trk"
 check full-output-device 2 /dev/full "$work/example.trk"
 check full-output-device-after-report 2 /dev/full "$work/truncated.trk"
+
+if [ -n "$checker" ]; then
+  binary=$checker
+  check checker-sample 1 /dev/null "$root/examples/sample.trk"
+  check checker-notes 1 /dev/null --notes "$work/example.trk"
+  check checker-bad-value 2 /dev/null "$work/bad-value.trk"
+  check checker-truncated-file 2 /dev/null "$work/truncated.trk"
+  check checker-empty-file 1 /dev/null "$work/empty.trk"
+  check checker-cannot-open 2 /dev/null "$work/missing.trk"
+  check checker-usage 2 /dev/null
+  check checker-full-output-device 2 /dev/full "$root/examples/sample.trk"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int NAME_LENGTH = 60;
-
 // A list-directed line on standard output made of character items.
 template <std::size_t... N>
 void list_write(int line_number, const char (&...items)[N]) {
@@ -31,7 +29,7 @@ void statement_at(int line_number) {
 }
 
 void best() {
-  static char name[NAME_LENGTH + 1];  // the field proper is the first 60 characters
+  static char name[TRACK_NAME_LENGTH + 1];  // the field proper is the first 60 characters
   static StormHeader header;
   static ObservationTable table;
 
@@ -39,24 +37,16 @@ void best() {
     list_write(7, "usage: trakcsv track-file");
     return;
   }
-  getarg(1, name, NAME_LENGTH);
+  getarg(1, name, TRACK_NAME_LENGTH);
 
-  statement_at(11);
-  ioparm.unit = TRACK_UNIT;
-  ioparm.file = name;
-  ioparm.file_len = NAME_LENGTH;
-  ioparm.status = "old";
-  ioparm.status_len = 3;
-  ioparm.err = 1;
-  st_open();
-  if (ioparm.library_return == LIBRARY_ERROR) {
+  if (!open_track_file(name)) {
     statement_at(13);
     ioparm.unit = OUTPUT_UNIT;
     ioparm.list_format = 1;
     st_write();
     char prefix[] = "cannot open track file ";
     transfer_character(prefix, sizeof prefix - 1);
-    transfer_character(name, NAME_LENGTH);
+    transfer_character(name, TRACK_NAME_LENGTH);
     st_write_done();
     return;
   }
@@ -64,6 +54,22 @@ void best() {
   write_table_header();
   read_storms(header, table);
 
+  close_track_file();
+}
+
+bool open_track_file(const char *name) {
+  statement_at(11);
+  ioparm.unit = TRACK_UNIT;
+  ioparm.file = name;
+  ioparm.file_len = TRACK_NAME_LENGTH;
+  ioparm.status = "old";
+  ioparm.status_len = 3;
+  ioparm.err = 1;
+  st_open();
+  return ioparm.library_return != LIBRARY_ERROR;
+}
+
+void close_track_file() {
   statement_at(51);
   ioparm.unit = TRACK_UNIT;
   st_close();

@@ -1,5 +1,6 @@
-// The storm loop: a header card, as many daily cards as it counts, a trailer card,
-// then the storm's rows; the end of the file at a header card is the only normal end.
+// The card reads of the storm loop (storm_loop in best.h): a header card, as many daily
+// cards as it counts, a trailer card, then the storm's rows; the end of the file at a
+// header card is the only normal end. trakcsv-check runs the same reads with every branch.
 #include "best/best.h"
 
 #include "io/io.h"
@@ -12,16 +13,28 @@ constinit const format_text<8> trailer_card_format{"(6x,a2)"};
 namespace {
 
 template <std::size_t N>
-void begin_read(int line_number, const format_text<N> &format) {
+void begin_read(int line_number, const format_text<N> &format, int branches) {
   statement_at(line_number);
   ioparm.unit = TRACK_UNIT;
   ioparm.format = format.data();
   ioparm.format_len = format.size();
+  if ((branches & END_BRANCH) != 0) ioparm.end = 1;
+  if ((branches & ERROR_BRANCH) != 0) ioparm.err = ioparm.eor = 1;
 }
 
-void read_header_card(StormHeader &h) {
-  begin_read(20, header_card_format);
-  ioparm.end = 1;
+// The converter's steps around the cards: none but writing each storm read.
+struct converter_steps {
+  static void card_begins(card_kind /*kind*/, int /*k*/) {}
+  static void card_read(card_kind /*kind*/, int /*k*/) {}
+  static void storm_read(StormHeader &header, ObservationTable &table, int fix_count) {
+    write_storm(header, table, fix_count);
+  }
+};
+
+}  // namespace
+
+void read_header_card(StormHeader &h, int branches) {
+  begin_read(HEADER_CARD, header_card_format, branches);
   st_read();
   transfer_integer(&h.month, 4);
   transfer_integer(&h.day, 4);
@@ -32,21 +45,19 @@ void read_header_card(StormHeader &h) {
   st_read_done();
 }
 
-void read_trailer_card() {
+void read_trailer_card(int branches) {
   static char trailer[2];
-  begin_read(36, trailer_card_format);
+  begin_read(TRAILER_CARD, trailer_card_format, branches);
   st_read();
   transfer_character(trailer, sizeof trailer);
   st_read_done();
 }
 
-}  // namespace
-
 // Slot s of the card is at hour (s-1) * 600.
-void read_daily_card(const StormHeader &h, ObservationTable &table, int k) {
+void read_daily_card(const StormHeader &h, ObservationTable &table, int k, int branches) {
   static std::int32_t month;
   static std::int32_t day;
-  begin_read(26, daily_card_format);
+  begin_read(DAILY_CARD, daily_card_format, branches);
   st_read();
   transfer_integer(&month, 4);
   transfer_integer(&day, 4);
@@ -70,12 +81,6 @@ void read_daily_card(const StormHeader &h, ObservationTable &table, int k) {
 }
 
 void read_storms(StormHeader &header, ObservationTable &table) {
-  for (;;) {
-    read_header_card(header);
-    if (ioparm.library_return == LIBRARY_END) return;
-    const int day_count = header.day_count;
-    for (int k = 1; k <= day_count; ++k) read_daily_card(header, table, k);
-    read_trailer_card();
-    write_storm(header, table, day_count > 0 ? 4 * day_count : 0);
-  }
+  converter_steps steps;
+  storm_loop(header, table, steps, NO_BRANCH);
 }

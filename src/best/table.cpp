@@ -62,8 +62,7 @@ void write_table_header() {
 void write_storm(StormHeader &header, ObservationTable &table, int fix_count) {
   for (int j = 1; j <= fix_count; ++j) {
     Observation &o = table(j);
-    // Compared as numbers: a negative zero is a zero too.
-    if (o.latitude != 0.0f && o.longitude != 0.0f) write_row(header, o);
+    if (fix_has_row(o)) write_row(header, o);
   }
   write_separator();
 }

@@ -73,6 +73,13 @@ struct stream {
 
 inline constexpr int BUFFER_SIZE = 8192;
 
+// Told of the bytes a reading descriptor stream has handed out, before its buffer is
+// refilled over them: a reader that follows positions in the file (the checker) sees every
+// byte once, as the layer received it, without a call per card.
+struct refill_watch {
+  void (*before_refill)(refill_watch *self, const char *bytes, int n, file_offset at);
+};
+
 // A stream on an operating-system file descriptor.
 struct unix_stream {
   stream st;
@@ -96,6 +103,7 @@ struct unix_stream {
   // Where the open window's next stood when the offsets above were last brought up to
   // date with it.
   const char *window_synced;
+  refill_watch *watch;  // none but for a reader that follows positions
   char small_buffer[BUFFER_SIZE];
 };
 

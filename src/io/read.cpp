@@ -15,6 +15,7 @@
 #include "runtime/error.h"
 
 int sf_seen_eor;
+int bad_field_width;
 
 namespace {
 
@@ -43,6 +44,12 @@ int skip_blanks(const char *p, int i, int w) {
 }
 
 bool only_blanks_from(const char *p, int i, int w) { return skip_blanks(p, i, w) == w; }
+
+// A field of w characters whose conversion fails.
+void bad_value(int w, error_codes family, const char *message) {
+  bad_field_width = w;
+  generate_error(family, message);
+}
 
 }  // namespace
 
@@ -180,7 +187,7 @@ void convert_decimal(const char *p, int w, void *dest, int kind) {
   if (p[i] == '+' || p[i] == '-') {
     negative = p[i] == '-';
     if (++i == w) {
-      generate_error(ERROR_READ_VALUE, bad_integer);
+      bad_value(w, ERROR_READ_VALUE, bad_integer);
       return;
     }
   }
@@ -193,17 +200,17 @@ void convert_decimal(const char *p, int w, void *dest, int kind) {
       } else if (only_blanks_from(p, i, w)) {
         break;
       } else {
-        generate_error(ERROR_READ_VALUE, bad_integer);
+        bad_value(w, ERROR_READ_VALUE, bad_integer);
         return;
       }
     }
     if (!is_digit(c)) {
-      generate_error(ERROR_READ_VALUE, bad_integer);
+      bad_value(w, ERROR_READ_VALUE, bad_integer);
       return;
     }
     const int d = c - '0';
     if (value > max / 10 || 10 * value > max - d) {
-      generate_error(ERROR_READ_OVERFLOW, "Value overflowed during integer read");
+      bad_value(w, ERROR_READ_OVERFLOW, "Value overflowed during integer read");
       return;
     }
     value = 10 * value + d;
@@ -230,12 +237,12 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   if (p[i] == '+' || p[i] == '-') {
     negative = p[i] == '-';
     if (++i == w) {
-      generate_error(ERROR_READ_VALUE, bad_real);
+      bad_value(w, ERROR_READ_VALUE, bad_real);
       return;
     }
   }
   if (!is_digit(p[i]) && p[i] != '.') {
-    generate_error(ERROR_READ_VALUE, bad_real);
+    bad_value(w, ERROR_READ_VALUE, bad_real);
     return;
   }
 
@@ -266,7 +273,7 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
         mantissa_exact = false;
     } else if (c == '.') {
       if (point) {
-        generate_error(ERROR_READ_VALUE, bad_real);
+        bad_value(w, ERROR_READ_VALUE, bad_real);
         return;
       }
       point = true;
@@ -283,7 +290,7 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
       ++i;
       break;
     } else {
-      generate_error(ERROR_READ_VALUE, bad_real);
+      bad_value(w, ERROR_READ_VALUE, bad_real);
       return;
     }
   }
@@ -291,14 +298,14 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   long long exponent = -g.scale_factor;
   if (has_exponent) {
     if (i >= w || !is_digit(p[i])) {
-      generate_error(ERROR_READ_VALUE, bad_real);
+      bad_value(w, ERROR_READ_VALUE, bad_real);
       return;
     }
     long long e = 0;
     for (; i < w && is_digit(p[i]); ++i)
       if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
     if (!only_blanks_from(p, i, w)) {
-      generate_error(ERROR_READ_VALUE, bad_real);
+      bad_value(w, ERROR_READ_VALUE, bad_real);
       return;
     }
     exponent = exponent_sign * e;

@@ -12,6 +12,11 @@
 // Set when a field ended at a line feed or at the end of the data.
 extern int sf_seen_eor;
 
+// The width of the last field whose conversion failed, as it was taken (a field cut short
+// by a line feed is shorter than its descriptor): with the stream's position after the
+// failure, where that field stands in the file.
+extern int bad_field_width;
+
 // Takes the next field of *length characters; *length becomes the number taken.
 // Answers none after raising a failure.
 char *read_block(int *length);

@@ -136,6 +136,7 @@ char *hand_out_carriage_return(unix_stream *s) {
 // Refills the buffer from the file, 8192 bytes at a time; the end of the data is a
 // success with length 0, a failed read answers none.
 char *fd_refill(unix_stream *s, int *length) {
+  if (s->watch != nullptr && s->active > 0) s->watch->before_refill(s->watch, s->buffer, s->active, s->buffer_offset);
   // Bytes written and not yet handed over go first: the new block takes their place.
   if (s->ndirty != 0 && fd_flush(s) == FAILURE) return nullptr;
   if (s->buffer != nullptr && s->buffer != s->small_buffer) free_mem(s->buffer);
@@ -353,4 +354,19 @@ stream *open_external(const char *path, unit_action *action) {
   const int fd = host_open_existing(path, action);
   if (fd < 0) return nullptr;
   return fd_to_stream(fd, *action);
+}
+
+void fd_watch_refills(stream *strm, refill_watch *watch) { as_unix(strm)->watch = watch; }
+
+file_offset fd_handed_out(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  return s->logical_offset;
+}
+
+const char *fd_buffered(stream *strm, int *n, file_offset *at) {
+  unix_stream *s = as_unix(strm);
+  *n = s->buffer != nullptr ? s->active : 0;
+  *at = s->buffer_offset;
+  return s->buffer;
 }

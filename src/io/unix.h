@@ -53,8 +53,16 @@ inline void take_window_room(stream *s, int n) {
   s->room_next += n;
 }
 
-// True when a reading stream has handed out every byte its file holds.
+// True when a reading descriptor stream has handed out every byte its file holds. It and
+// the queries below take a descriptor stream, as every unit's stream is.
 bool fd_all_consumed(stream *s);
+
+// For a reader that follows positions in a descriptor stream being read: the watch told
+// of every buffer before it is refilled; the number of bytes handed out so far (after the
+// text-mode rules); and the bytes the buffer holds, with the offset of the first in *at.
+void fd_watch_refills(stream *s, refill_watch *watch);
+file_offset fd_handed_out(stream *s);
+const char *fd_buffered(stream *s, int *n, file_offset *at);
 
 // Opens an existing file by name; answers the descriptor's stream, or none with
 // errno set. *action receives the access that was obtained.

@@ -29,19 +29,80 @@ void report_piece(const char *text, std::size_t n) {
   }
 }
 
-[[noreturn]] void fatal(int status, const char *first_format, const char *a, const char *b) {
+// Appends text to a report being built, as far as it has room.
+struct report_builder {
+  char *out;
+  std::size_t room;
+  std::size_t length = 0;
+
+  void add(const char *text) {
+    if (text == nullptr) return;
+    for (; *text != '\0'; ++text)
+      if (length + 1 < room) out[length++] = *text;
+  }
+  void add(int number) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)ec;
+    *end = '\0';
+    add(digits);
+  }
+};
+
+// The message of a statement's failure: its own, or its family's text.
+const char *failure_message(error_codes family, const char *message) {
+  return message != nullptr ? message : translate_error(family);
+}
+
+taken_failure taken;
+
+[[noreturn]] void fatal(int status, report_kind kind, const char *message, const char *host_text = nullptr) {
   // A report begun while another is under way (during the end-of-run processing)
   // ends the process at once: running that processing again could not end well.
   if (once_only) host_exit_now(4);
   once_only = true;
-  show_locus();
-  st_printf(first_format, a, b);
+  // Built in static storage and written whole: a report must not allocate.
+  static char report[1024];
+  const char *file = options.locus ? filename : nullptr;
+  report_piece(report, report_text(report, sizeof report, file, line, kind, message, host_text));
   sys_exit(status);
 }
 
 }  // namespace
 
 bool fatal_report_begun() { return once_only; }
+
+const taken_failure &last_taken_failure() { return taken; }
+
+std::size_t report_text(char *out, std::size_t room, const char *file, int line, report_kind kind, const char *message,
+                        const char *host_text) {
+  report_builder text{out, room};
+  if (file != nullptr) {
+    text.add("At line ");
+    text.add(line);
+    text.add(" of file ");
+    text.add(file);
+    text.add("\n");
+  }
+  switch (kind) {
+    case RUNTIME_REPORT: text.add("Kelmari runtime error: "); break;
+    case OS_REPORT:
+      text.add("Operating system error: ");
+      text.add(host_text);
+      text.add("\n");
+      break;
+    case INTERNAL_REPORT: text.add("Internal Error: "); break;
+  }
+  text.add(message);
+  text.add("\n");
+  if (room > 0) out[text.length] = '\0';
+  return text.length;
+}
+
+std::size_t failure_report_text(char *out, std::size_t room, const char *file, int line, error_codes family,
+                                const char *message) {
+  return report_text(out, room, file, line, RUNTIME_REPORT, failure_message(family, message));
+}
 
 const char *translate_error(int code) {
   switch (code) {
@@ -85,21 +146,24 @@ void generate_error(error_codes family, const char *message) {
       branch = ioparm.err;
       break;
   }
-  if (branch || ioparm.iostat != nullptr) return;
+  message = failure_message(family, message);
+  if (branch || ioparm.iostat != nullptr) {
+    taken.family = family;
+    taken.item = g.item_count;
+    taken.file = options.locus ? filename : nullptr;
+    taken.line = line;
+    std::strncpy(taken.message, message, sizeof taken.message - 1);
+    return;
+  }
 
-  runtime_error(message != nullptr ? message : translate_error(family));
+  runtime_error(message);
 }
 
-void runtime_error(const char *message) { fatal(2, "Kelmari runtime error: %s\n", message, nullptr); }
+void runtime_error(const char *message) { fatal(2, RUNTIME_REPORT, message); }
 
-void os_error(const char *message) { fatal(1, "Operating system error: %s\n%s\n", get_oserror(), message); }
+void os_error(const char *message) { fatal(1, OS_REPORT, message, get_oserror()); }
 
-void internal_error(const char *message) { fatal(3, "Internal Error: %s\n", message, nullptr); }
-
-void show_locus() {
-  if (!options.locus || filename == nullptr) return;
-  st_printf("At line %d of file %s\n", line, filename);
-}
+void internal_error(const char *message) { fatal(3, INTERNAL_REPORT, message); }
 
 void st_printf(const char *format, ...) {
   va_list ap;
@@ -114,11 +178,13 @@ void st_printf(const char *format, ...) {
     if (*p == 'd') {
       // The number's text is built in static storage: a report must not allocate.
       static char number[16];
+      // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start began it; a false positive
       auto [end, ec] = std::to_chars(number, number + sizeof number, va_arg(ap, int));
       (void)ec;
       report_piece(number, static_cast<std::size_t>(end - number));
       ++p;
     } else if (*p == 's') {
+      // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): as above
       const char *text = va_arg(ap, const char *);
       if (text != nullptr) report_piece(text, std::strlen(text));
       ++p;

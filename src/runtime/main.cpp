@@ -61,7 +61,9 @@ void cleanup() {
   // Standard output goes first, while the error stream can still carry a report
   // of output that was lost at the last moment.
   if (close_stdout_unit() != 0 && !fatal_report_begun()) {
-    st_printf("Kelmari runtime error: %s\n", get_oserror());
+    static char report[512];
+    report_text(report, sizeof report, nullptr, 0, RUNTIME_REPORT, get_oserror());
+    st_printf("%s", report);
     close_units();
     host_exit_now(2);
   }

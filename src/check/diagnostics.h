@@ -1,0 +1,49 @@
+// The checker's output: one diagnostic a line in the form editors and build tools read,
+// FILE:LINE:COLUMN: error|warning|note: message, then a one-line summary.
+#pragma once
+
+#include <cstddef>
+
+enum severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
+
+// The archive's documented conventions, counted so that a user can see how often the file
+// uses them; each is a note, not a warning.
+enum note_kind {
+  NOTE_PRESSURE_ZERO,       // a fix with pressure 0: none was recorded
+  NOTE_FLAG_D,              // the stage flag D, which the archive's documentation does not name
+  NOTE_EAST_LONGITUDE,      // a longitude past 180 degrees west: east of Greenwich
+  NOTE_ZERO_COORDINATE,     // one coordinate exactly 0: the fix has no row
+  NOTE_EMPTY_LINES_AT_END,  // empty lines after the last card, which end the file normally
+  NOTE_KINDS
+};
+
+struct diagnostics {
+  const char *file;  // the track file as the user named it
+  bool print_notes;  // notes are counted always and printed on request
+  long long errors;
+  long long warnings;
+  long long notes[NOTE_KINDS];
+};
+
+// A diagnostic at a line and column of the file; line 0 for the file as a whole, column 0
+// for the line as a whole. The message is printf-style.
+[[gnu::format(printf, 5, 6)]] void diagnose(diagnostics &d, long long line, long long column, severity level,
+                                            const char *format, ...);
+[[gnu::format(printf, 5, 6)]] void note(diagnostics &d, note_kind kind, long long line, long long column,
+                                        const char *format, ...);
+// Text quoted under the last diagnostic, each of its lines indented by four blanks (as a
+// compiler quotes source lines): the fatal report trakcsv would write.
+void quote_text(const char *text);
+// Text as it is, on standard output (the help and the version).
+void quote_plain(const char *text);
+// The summary line; the verdict says what trakcsv does with the file.
+void summarize(const diagnostics &d, const char *verdict);
+// The exit status: 2 with an error, 1 with warnings only, 0 otherwise.
+int check_status(const diagnostics &d);
+
+// Bytes of the file as a quoted text in ASCII: control and non-ASCII bytes as \xNN (\t,
+// \r and \0 by name), so that the diagnostic stays one printable line.
+void quote_bytes(const char *bytes, int n, char *out, std::size_t room);
+
+// Ends the output: false, with errno set, when standard output could not be written.
+bool finish_output();

@@ -1,0 +1,52 @@
+// What trakcsv accepts but a card probably did not mean: numbers written in a way the
+// field reading takes differently, values that cannot be, moves too large for six hours,
+// storms out of order, and the cards' kinds against the day count; the archive's
+// conventions as notes.
+#pragma once
+
+#include "best/best.h"
+#include "check/card_fields.h"
+#include "check/diagnostics.h"
+#include "check/positions.h"
+
+// A card as read: its first line's bytes (without the line feed) and where it starts.
+struct card_view {
+  const char *bytes;
+  int length;  // the first line's length, or as much of it as is held
+  text_position start;
+  bool blank;  // read from blank or empty lines only: a card of zeros, not worth checking field by field
+};
+
+// What the checks remember across cards and storms; no memory grows with the file.
+struct plausibility {
+  diagnostics *d;
+  // The storm being read.
+  text_position header_at;
+  int storm;  // its number in the file, from 1
+  char name[11];
+  int day_count;
+  int last_month, last_day;  // the date of the last daily card, 0 before the first
+  // The season: its year and the header line of each storm number used in it.
+  bool in_season;
+  int season;
+  long long number_lines[110];  // storm numbers -9 to 100; 0 where unused
+};
+
+void begin_checks(plausibility &p, diagnostics &d);
+// A field in a diagnostic: "the latitude of the 0600 fix" (slot 1 of 4), or "the month".
+void field_label(const card_field &f, int slot, char *out, std::size_t room);
+// The current storm in a diagnostic: "storm 3 (GUSTAV, header card at line 4)".
+void storm_label(const plausibility &p, char *out, std::size_t room);
+
+void check_header_card(plausibility &p, const StormHeader &header, const card_view &card);
+void check_daily_card(plausibility &p, const StormHeader &header, const ObservationTable &table, int k,
+                      const card_view &card);
+// The card read as the storm's trailer card: a daily card there means too small a day count.
+void check_trailer_card(plausibility &p, const card_view &card);
+// A card that failed, read as that kind: a card of another kind there explains the failure.
+void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card);
+
+// The largest move between two fixes six hours apart that is taken as real, in kilometres.
+inline constexpr double MOVE_LIMIT_KM = 1000.0;
+// The great-circle distance between two positions in degrees (north, west), in kilometres.
+double distance_km(double lat1, double lon1, double lat2, double lon2);

@@ -1,0 +1,549 @@
+// trakcsv-check: a table of track files, each made here or changed from the bundled
+// sample by a few bytes, with the exact diagnostics and status expected; the agreement
+// of every prediction with what trakcsv does on the same file; the Atlantic archive's
+// counts; bad input of every kind. The end-to-end cases run against the Windows build
+// under Wine too (e2e/target.h), where lines end in CR LF.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "best/best.h"
+#include "check/card_fields.h"
+#include "check/plausibility.h"
+#include "e2e/expected.h"
+#include "e2e/runner.h"
+#include "e2e/target.h"
+#include "support/layer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Outcome;
+using e2e::TempDir;
+
+// The checker under test: the one built beside the tests, or the environment's.
+std::string checker_binary() {
+  const char *chosen = std::getenv("TRAKCSV_E2E_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : TRAKCSV_CHECK_BINARY;
+}
+
+Outcome check(const TempDir &dir, const std::vector<std::string> &args) {
+  e2e::Invocation how;
+  how.argv = e2e::command(args, checker_binary());
+  how.cwd = dir.path();
+  return e2e::run(how);
+}
+
+std::string sample_lines(int first, int last) {
+  const std::string all = e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk");
+  std::string out;
+  int number = 1;
+  for (std::size_t start = 0; start < all.size(); ++number) {
+    const std::size_t end = all.find('\n', start);
+    if (number >= first && number <= last) out += all.substr(start, end - start + 1);
+    start = end + 1;
+  }
+  return out;
+}
+
+// GUSTAV, ANA and ZELDA of the sample (its lines 4 to 17): cards with nothing to warn about.
+const std::string kClean = sample_lines(4, 17);
+
+// The text with the bytes at a line and column (both from 1) replaced.
+std::string with_bytes(std::string text, int line, int column, std::string_view bytes) {
+  std::size_t at = 0;
+  for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+  text.replace(at + static_cast<std::size_t>(column) - 1, bytes.size(), bytes);
+  return text;
+}
+
+// The fatal report as the checker quotes it, each line indented by four blanks.
+std::string quoted_report(int line, std::string_view message) {
+  const std::string text = e2e::report(line, message);
+  std::string out = "    ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '\n' && i + 1 < text.size()) out += "    ";
+  }
+  return out;
+}
+
+std::string empty_lines(int n) { return std::string(static_cast<std::size_t>(n), '\n'); }
+
+struct CheckCase {
+  const char *name;
+  std::string track;
+  std::string out;  // with t.trk as the file's name
+  int status;
+  std::vector<std::string> options = {};
+};
+
+// Parameters print as their case names in failure messages.
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kCleanSummary = "t.trk: trakcsv converts it: 3 storms, 30 rows; ";
+
+std::vector<CheckCase> check_cases() {
+  // ZELDA's last fix (line 13, columns 64-66: 198) and GUSTAV's first (line 2, 13-15: 250).
+  return {
+      // The opening table of the issue that asked for the checker.
+      {"Gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "!k\x8e\x31\n",
+       std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: decompress it ") +
+           (e2e::target().windows ? "(7-Zip opens every one of these) and give trakcsv the file it holds\n"
+                                  : "and give trakcsv what it holds (gzip -dc t.trk > track.txt, or gzip -dc t.trk | "
+                                    "trakcsv /dev/stdin)\n") +
+           std::string("t.trk:1:7: error: the month of the header card of storm 1 holds \"\\0\\0\", which is not an "
+                       "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+       2},
+      {"Hurdat2",
+       "AL011851,            UNNAMED,     14,\n"
+       "18510625, 0000,  , HU, 28.0N,  94.8W,  80, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+       "-999, -999, -999,\n",
+       std::string("t.trk:1:1: error: this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, "
+                   "UNNAMED, 14,\"): trakcsv reads only the older fixed-column card layout of HURDAT\n"
+                   "t.trk:1:23: error: the storm number of the header card of storm 1 holds \"NN\", which is not an "
+                   "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+       2},
+      {"Utf8ByteOrderMark", "\xef\xbb\xbf" + kClean,
+       std::string("t.trk:1:1: error: the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv "
+                   "does not skip: it takes the first three columns of the first card, so every field of that card is "
+                   "read three columns to the left; save the file again as UTF-8 without the mark\n"
+                   "t.trk:1:13: error: the year of the header card of storm 1 holds \"30/1\", which is not an integer; "
+                   "trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+       2},
+      {"TwelveEmptyLinesAtTheEnd", kClean + empty_lines(12),
+       std::string("t.trk:15: warning: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a "
+                   "storm of zeros (day count 0, a blank name): the next card is taken as its trailer card\n"
+                   "t.trk:26: error: the file ends after line 26, where the trailer card of storm 4 (header card at "
+                   "line 15) is due; trakcsv stops here, after 3 storms and 30 rows, with status 2 and the report:\n") +
+           quoted_report(36, "End of file") +
+           "t.trk: trakcsv stops after 3 storms and 30 rows; 1 error, 1 warning, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"LatitudeDigitsDamagedIntoExponents",
+       with_bytes(with_bytes(with_bytes(with_bytes(kClean, 12, 13, "1E2"), 12, 30, "1D2"), 12, 47, "1e2"), 12, 64,
+                  "1d2"),
+       "t.trk:12:13: warning: the latitude of the 0000 fix holds \"1E2\", which trakcsv reads as 10.0: the letter is "
+       "read as an exponent\n"
+       "t.trk:12:30: warning: the latitude of the 0600 fix holds \"1D2\", which trakcsv reads as 10.0: the letter is "
+       "read as an exponent\n"
+       "t.trk:12:47: warning: the latitude of the 1200 fix holds \"1e2\", which trakcsv reads as 10.0: the letter is "
+       "read as an exponent\n"
+       "t.trk:12:64: warning: the latitude of the 1800 fix holds \"1d2\", which trakcsv reads as 10.0: the letter is "
+       "read as an exponent\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 4 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"DayCountOneTooSmall", with_bytes(kClean, 1, 20, " 2"),
+       std::string("t.trk:1:20: warning: the day count 2 of storm 1 (GUSTAV, header card at line 1) is smaller than "
+                   "its daily cards: line 4, read as its trailer card, is a daily card, whose fixes have no rows, and "
+                   "the storm's real trailer card is read as the next header card\n"
+                   "t.trk:5:1: warning: line 5, read as the header card of storm 2, is a card without a date in "
+                   "columns 7-11, such as a trailer card; a day count before it may be wrong\n"
+                   "t.trk:5:7: error: the month of the header card of storm 2 holds \"HR\", which is not an integer; "
+                   "trakcsv stops here, after 1 storm and 8 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 1 storm and 8 rows; 1 error, 2 warnings, 0 notes\n",
+       2},
+      // The end of the file, and empty lines there.
+      {"ElevenEmptyLinesAtTheEnd", kClean + empty_lines(11),
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 0 warnings, 2 notes (one coordinate 0: 1, empty lines "
+       "at the end: 1)\n",
+       0},
+      {"FourteenEmptyLinesAtTheEnd", kClean + empty_lines(14),
+       "t.trk:15: warning: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a storm of "
+       "zeros (day count 0, a blank name): the next card is taken as its trailer card\n"
+       "t.trk:27: warning: lines 27-28 are empty or blank, and trakcsv reads them as the trailer card of storm 4 "
+       "(header card at line 15): the table gets its separator line\n"
+       "t.trk: trakcsv converts it: 4 storms, 30 rows; 0 errors, 2 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"NoTrailerCard", kClean.substr(0, kClean.size() - 9),
+       std::string(
+           "t.trk:13: error: the file ends after line 13, where the trailer card of storm 3 (ZELDA, header card at "
+           "line 10) is due; trakcsv stops here, after 2 storms and 18 rows, with status 2 and the report:\n") +
+           quoted_report(36, "End of file") +
+           "t.trk: trakcsv stops after 2 storms and 18 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"PartHeaderCardAtTheEnd", kClean + "00099 10/05/19\n",
+       "t.trk:15:1: warning: the file ends inside a header card (1 line from here): trakcsv drops what it read of it "
+       "and ends normally\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"EmptyFile", "",
+       "t.trk: warning: the file is empty: trakcsv writes the table's header line and nothing more\n"
+       "t.trk: trakcsv converts it: 0 storms, 0 rows; 0 errors, 1 warning, 0 notes\n",
+       1},
+      // Cards trakcsv cannot read.
+      {"DayCountOneTooLarge", with_bytes(kClean, 6, 20, " 3"),
+       std::string(
+           "t.trk:6:20: warning: the day count 3 of storm 2 (ANA, header card at line 6) is larger than its daily "
+           "cards: line 9, read as daily card 3, is a card without a date in columns 7-11, such as a trailer card\n"
+           "t.trk:9:7: error: the month of daily card 3 of storm 2 (ANA, header card at line 6) holds \"TS\", which is "
+           "not an integer; trakcsv stops here, after 1 storm and 11 rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 1 storm and 11 rows; 1 error, 1 warning, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"LetterInAWindWithCrLf", e2e::with_crlf(with_bytes(kClean, 3, 38, "1O0")),
+       std::string("t.trk:3:38: error: the wind of the 0600 fix of daily card 2 of storm 1 (GUSTAV, header card at "
+                   "line 1) holds \"1O0\", which is not an integer; trakcsv stops here, after 0 storms and 0 rows, "
+                   "with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"LetterInAFieldCutShortByTheLineEnd",
+       kClean.substr(0, kClean.find("00010")) + "00010 07/02*221 965  35 1004*224 976  40 1001*227 985  45  999*230 "
+                                                "996  50  9x\n00011 TS\n",
+       std::string("t.trk:7:76: error: the pressure of the 1800 fix of daily card 1 of storm 2 (ANA, header card at "
+                   "line 6) holds \" 9x\", which is not an integer; trakcsv stops here, after 1 storm and 11 rows, "
+                   "with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 1 storm and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"ShortHeaderCard", with_bytes(kClean, 6, 25, "\n"),
+       "t.trk:6:25: warning: the line ends after 24 columns, before the name: trakcsv takes the rest of the header "
+       "card of storm 2 from the next line, and what stands there is lost\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      // Cards trakcsv reads, but probably not as they were meant.
+      {"SignsPointsAndBlanks",
+       with_bytes(with_bytes(with_bytes(with_bytes(kClean, 11, 21, "-40"), 11, 30, "2.4"), 11, 47, "24 "), 11, 59,
+                  "    "),
+       "t.trk:11:21: warning: the wind of the 0000 fix holds \"-40\", which trakcsv reads as -40: the sign is read as "
+       "part of the number\n"
+       "t.trk:11:29: warning: the 0600 fix is 1459 km from the fix six hours before it (15.5, 45.2 to 2.4, 46.0): more "
+       "than the 1000 km a storm can move in six hours\n"
+       "t.trk:11:30: warning: the latitude of the 0600 fix holds \"2.4\", which trakcsv reads as 2.4: the decimal "
+       "point overrides the implied one\n"
+       "t.trk:11:47: warning: the latitude of the 1200 fix holds \"24 \", which trakcsv reads as 2.4: trakcsv ignores "
+       "the blank, and the implied decimal goes with the digits\n"
+       "t.trk:11:59: warning: the pressure of the 1200 fix is blank (columns 59-62): trakcsv reads it as 0\n"
+       "t.trk:11:63: warning: the 1800 fix is 1581 km from the fix six hours before it (2.4, 46.8 to 16.6, 47.6): more "
+       "than the 1000 km a storm can move in six hours\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 6 warnings, 2 notes (pressure 0: 1, one coordinate 0: "
+       "1)\n",
+       1},
+      {"DatesThatCannotBe", with_bytes(with_bytes(kClean, 2, 7, "13"), 8, 10, "32"),
+       "t.trk:2:7: warning: daily card 1's month 13 cannot be: months run from 1 to 12\n"
+       "t.trk:8:10: warning: daily card 2's day 32 cannot be in month 7 of 1991\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 2 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"PositionsThatCannotBe", with_bytes(with_bytes(kClean, 3, 13, "950"), 3, 50, "3700"),
+       "t.trk:3:13: warning: the latitude of the 0000 fix is 95.0, past 90 degrees\n"
+       "t.trk:3:46: warning: the 1200 fix is 7434 km from the fix six hours before it (28.0, 87.5 to 28.7, 370.0): "
+       "more than the 1000 km a storm can move in six hours\n"
+       "t.trk:3:50: warning: the longitude of the 1200 fix is 370.0, past 360 degrees\n"
+       "t.trk:3:63: warning: the 1800 fix is 7577 km from the fix six hours before it (28.7, 370.0 to 29.4, 89.7): "
+       "more than the 1000 km a storm can move in six hours\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 4 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"MoveTooLargeForSixHours", with_bytes(kClean, 3, 50, " 186"),
+       "t.trk:3:46: warning: the 1200 fix is 6640 km from the fix six hours before it (28.0, 87.5 to 28.7, 18.6): more "
+       "than the 1000 km a storm can move in six hours\n"
+       "t.trk:3:63: warning: the 1800 fix is 6794 km from the fix six hours before it (28.7, 18.6 to 29.4, 89.7): more "
+       "than the 1000 km a storm can move in six hours\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 2 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"StormNumberTwiceAndSeasonsOutOfOrder", with_bytes(with_bytes(kClean, 1, 13, "1992"), 10, 23, " 3"),
+       "t.trk:6:13: warning: the year 1991 comes after storms of 1992: the seasons are out of order\n"
+       "t.trk:10:23: warning: storm number 3 is used twice in 1991: first by the header card at line 6\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 2 warnings, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"StageFlagOutsideTheSet", with_bytes(kClean, 2, 29, "X"),
+       "t.trk:2:29: warning: the stage flag of the 0600 fix is \"X\", not one of * S E W L (or D)\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"TabInACard", with_bytes(kClean, 2, 20, "\t"),
+       "t.trk:2:20: warning: a tab character: trakcsv counts it as one column, so the fields after it are read from "
+       "the wrong columns\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"TabInANumber", with_bytes(kClean, 10, 16, "\t"),
+       std::string("t.trk:10:13: error: the year of the header card of storm 3 holds \"199\\t\", which is not an "
+                   "integer; trakcsv stops here, after 2 storms and 18 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 2 storms and 18 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"CleanCards", kClean, kCleanSummary + "0 errors, 0 warnings, 1 note (one coordinate 0: 1)\n", 0},
+      {"NotesOnRequest",
+       kClean,
+       "t.trk:4:67: note: the 1800 fix has longitude 0.0 and latitude 32.0: a position of 0 marks an empty slot, "
+       "so the fix has no row\n" +
+           kCleanSummary + "0 errors, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       0,
+       {"--notes"}},
+  };
+}
+
+class Checks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Checks, GiveExactDiagnosticsAndStatus) {
+  TempDir dir;
+  dir.write("t.trk", GetParam().track);
+  std::vector<std::string> args = GetParam().options;
+  args.push_back("t.trk");
+  const Outcome got = check(dir, args);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.out, e2e::as_received(GetParam().out));
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, Checks, ::testing::ValuesIn(check_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What the checker says trakcsv will do: its report, if any (the quoted lines), and the
+// storms and rows it writes (from the summary).
+struct Prediction {
+  std::string report;
+  long storms = -1;
+  long rows = -1;
+};
+
+Prediction prediction_of(const std::string &out) {
+  Prediction p;
+  const std::string text = e2e::target().windows ? [&] {
+    std::string lf = out;
+    std::erase(lf, '\r');
+    return lf;
+  }()
+                                                 : out;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end - start);
+    if (line.rfind("    ", 0) == 0) p.report += line.substr(4) + "\n";
+    std::smatch m;
+    if (std::regex_search(
+            line, m, std::regex("^t\\.trk: trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
+      p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
+    start = end + 1;
+  }
+  return p;
+}
+
+// The checker's prediction for a track file against what trakcsv does with it: the report
+// the checker quotes is trakcsv's error stream, the status follows, and the storms and rows
+// it predicts are those trakcsv writes. trakcsv here is the build beside the tests, the
+// reference on every host.
+void expect_agreement(const std::string &track) {
+  TempDir dir;
+  dir.write("t.trk", track);
+  const Prediction predicted = prediction_of(check(dir, {"t.trk"}).out);
+  ASSERT_GE(predicted.storms, 0) << "no summary";
+
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_BINARY, "t.trk"};
+  how.cwd = dir.path();
+  const Outcome got = e2e::run(how);
+  EXPECT_EQ(got.err, predicted.report);
+  EXPECT_EQ(got.status, predicted.report.empty() ? 0 : 2);
+  long separators = 0, rows = 0;
+  for (std::size_t start = e2e::kHeaderLine.size(); start < got.out.size();) {
+    const std::size_t end = got.out.find('\n', start);
+    if (got.out.compare(start, end - start, " ") == 0)
+      ++separators;
+    else
+      ++rows;
+    start = end + 1;
+  }
+  EXPECT_EQ(separators, predicted.storms);
+  EXPECT_EQ(rows, predicted.rows);
+}
+
+// Every case of the table, damaged or not.
+TEST_P(Checks, AgreeWithWhatTrakcsvDoes) { expect_agreement(GetParam().track); }
+
+// The regression inputs the fuzzer found or that were made to show a fault.
+TEST(CheckRegressionInputs, AgreeWithWhatTrakcsvDoes) {
+  for (const auto &input : fs::directory_iterator(fs::path(TRAKCSV_SOURCE_DIR) / "fuzz" / "corpus")) {
+    SCOPED_TRACE(input.path().filename().string());
+    expect_agreement(e2e::read_file(input.path()));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// The Atlantic archive: no error and no warning, and the documented count of each note.
+
+TEST(CheckRealData, AtlanticArchiveHasOnlyItsConventions) {
+  const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
+  TempDir dir;
+  fs::create_symlink(fs::absolute(data), dir.path() / "hurdat.txt");
+  const Outcome got = check(dir, {"hurdat.txt"});
+  EXPECT_EQ(got.out, e2e::as_received("hurdat.txt: trakcsv converts it: 1446 storms, 41286 rows; 0 errors, 0 warnings, "
+                                      "26498 notes (pressure 0: 26460, stage flag D: 11, longitude past 180: 25, "
+                                      "one coordinate 0: 2)\n"));
+  EXPECT_EQ(got.status, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Input that is no track file at all, and the command line
+
+struct BadInputCase {
+  const char *name;
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const BadInputCase &c, std::ostream *os) { *os << c.name; }
+
+// Bytes of no kind, the same in every run.
+std::string binary_junk() {
+  std::string junk;
+  unsigned state = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    junk += static_cast<char>(state >> 16);
+  }
+  return junk;
+}
+
+const std::string kTryHelp = "Try 'trakcsv-check --help' for more information.\n";
+
+std::vector<BadInputCase> bad_input_cases() {
+  return {
+      {"MissingFile",
+       {"missing.trk"},
+       "missing.trk: error: cannot open the file: No such file or directory; trakcsv writes its line \" cannot open "
+       "track file\" and the name on standard output, with status 0\nmissing.trk: trakcsv cannot open it; 1 error, 0 "
+       "warnings, 0 notes\n",
+       "",
+       2},
+      {"Directory",
+       {"adir"},
+       "adir: error: cannot open the file: " +
+           std::string(e2e::target().windows ? "Permission denied" : "Is a directory") +
+           "; trakcsv writes its line \" cannot open track file\" and the name on standard output, with status "
+           "0\nadir: trakcsv cannot open it; 1 error, 0 warnings, 0 notes\n",
+       "",
+       2},
+      {"BinaryJunk",
+       {"junk.bin"},
+       "junk.bin: error: the file holds binary data, not the text of a track file: a control byte at byte 2\n"
+       "junk.bin:1:7: error: the month of the header card of storm 1 holds \"\\x1DZ\", which is not an integer; "
+       "trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n" +
+           quoted_report(20, "Bad value during integer read") +
+           "junk.bin: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+       "",
+       2},
+      {"NoArgument", {}, "", "trakcsv-check: no track file given\n" + kTryHelp, 2},
+      {"TwoFiles", {"a.trk", "b.trk"}, "", "trakcsv-check: one track file only; also given: b.trk\n" + kTryHelp, 2},
+      {"UnknownOption", {"--fast", "a.trk"}, "", "trakcsv-check: unknown option --fast\n" + kTryHelp, 2},
+      {"Version", {"--version"}, "trakcsv-check " TRAKCSV_VERSION "\n", "", 0},
+  };
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, GetsAClearMessageAndNoCrash) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "adir");
+  dir.write("junk.bin", binary_junk());
+  const Outcome got = check(dir, GetParam().args);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.out, e2e::as_received(GetParam().out));
+  EXPECT_EQ(got.err, e2e::as_received(GetParam().err));
+  EXPECT_EQ(got.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, BadInput, ::testing::ValuesIn(bad_input_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CheckHelp, SaysHowToUseItAndWhatTheStatusMeans) {
+  TempDir dir;
+  const Outcome got = check(dir, {"--help"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_NE(got.out.find("usage: trakcsv-check [--notes] TRACKFILE"), std::string::npos);
+  EXPECT_NE(got.out.find("Exit status: 0 nothing to warn about, 1 warnings only, 2 trakcsv"), std::string::npos);
+}
+
+// A header card whose line goes on for 100 MB: trakcsv skips the rest of the line, and so
+// the checker follows it there without holding it.
+TEST(CheckHugeLine, HundredMegabyteLineIsFollowedWithoutHoldingIt) {
+  E2E_POSIX_ONLY("a 100 MB file under Wine takes longer than the case's time limit");
+  TempDir dir;
+  std::string track = sample_lines(9, 9);
+  track.pop_back();
+  track += std::string(100u << 20, ' ') + "\n" + sample_lines(10, 12);
+  dir.write("t.trk", track);
+  track.clear();
+  const Outcome got = check(dir, {"t.trk"});
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.out, "t.trk: trakcsv converts it: 1 storm, 7 rows; 0 errors, 0 warnings, 0 notes\n");
+  EXPECT_EQ(got.status, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// The checker's names for the fields stand where the converter's formats read them: a card
+// whose only non-blank field is the one named gives that item alone.
+
+using FieldColumns = LayerStateTest;
+
+TEST_F(FieldColumns, NameTheFieldsTheConverterReads) {
+  static StormHeader header;
+  static ObservationTable table;
+  for (const card_field &f : header_fields) {
+    std::string card(45, ' ');
+    card.replace(static_cast<std::size_t>(f.column) - 1, static_cast<std::size_t>(f.width),
+                 static_cast<std::size_t>(f.width), '7');
+    open_input(card + "\n");
+    header = StormHeader{};
+    read_header_card(header, END_BRANCH | ERROR_BRANCH);
+    ASSERT_EQ(ioparm.library_return, LIBRARY_OK) << f.name;
+    const int values[] = {header.month,        header.day,
+                          header.year,         header.day_count,
+                          header.storm_number, header.name[0] == '7' && header.name[9] == '7' ? 7 : 0};
+    int nonzero = 0;
+    for (const int v : values) nonzero += v != 0 ? 1 : 0;
+    EXPECT_EQ(nonzero, 1) << f.name;
+    close_units();
+  }
+  for (int item = 1; item <= 22; ++item) {
+    int slot;
+    const card_field *f = field_of_item(DAILY_CARD, item, &slot);
+    ASSERT_NE(f, nullptr);
+    std::string card(79, ' ');
+    card.replace(static_cast<std::size_t>(f->column + (slot < 0 ? 0 : SLOT_COLUMNS * slot)) - 1,
+                 static_cast<std::size_t>(f->width), static_cast<std::size_t>(f->width), '7');
+    open_input(card + "\n");
+    table = ObservationTable{};
+    read_daily_card(header, table, 1, END_BRANCH | ERROR_BRANCH);
+    ASSERT_EQ(ioparm.library_return, LIBRARY_OK) << f->name;
+    int nonzero = table(1).month != 0 ? 1 : 0;
+    nonzero += table(1).day != 0 ? 1 : 0;
+    for (int s = 1; s <= 4; ++s) {
+      const Observation &o = table(s);
+      nonzero +=
+          (o.stage_flag == '7') + (o.latitude != 0.0f) + (o.longitude != 0.0f) + (o.wind != 0) + (o.pressure != 0);
+    }
+    EXPECT_EQ(nonzero, 1) << f->name << " of slot " << slot;
+    const Observation &o = table(slot < 0 ? 1 : slot + 1);
+    const bool in_its_place = slot < 0                                    ? (item == 1 ? o.month : o.day) == 77
+                              : std::string_view(f->name) == "stage flag" ? o.stage_flag == '7'
+                              : std::string_view(f->name) == "latitude"   ? o.latitude == 77.7f
+                              : std::string_view(f->name) == "longitude"  ? o.longitude == 777.7f
+                              : std::string_view(f->name) == "wind"       ? o.wind == 777
+                                                                          : o.pressure == 7777;
+    EXPECT_TRUE(in_its_place) << f->name << " of slot " << slot;
+    close_units();
+  }
+}
+
+// The move threshold lies above the archive's largest move in six hours, 874 km, and
+// below the smallest move that a damaged tens digit of a latitude makes, 10 degrees.
+TEST(MoveLimit, LiesBetweenTheArchivesLargestMoveAndADamagedTensDigit) {
+  EXPECT_NEAR(distance_km(42.5, 76.0, 48.0, 68.0), 874.5, 0.5);
+  EXPECT_GT(MOVE_LIMIT_KM, 874.5);
+  EXPECT_LT(MOVE_LIMIT_KM, distance_km(18.0, 60.0, 28.0, 60.0));
+}
+
+}  // namespace
