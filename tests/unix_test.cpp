@@ -539,7 +539,7 @@ TEST_F(StreamTest, AReadAfterAWriteHandsTheWrittenBytesOverFirst) {
   ASSERT_NE(s, nullptr) << std::strerror(errno);
   char *room = take_room(s.get(), 3);
   ASSERT_NE(room, nullptr);
-  std::memcpy(room, "XYZ", 3);
+  std::string_view("XYZ").copy(room, 3);
   int one = 1;
   const char *byte = s->alloc_r_at(s.get(), &one, -1);
   ASSERT_NE(byte, nullptr);
