@@ -154,13 +154,12 @@ int lay_out_record(kept_format &k) {
     if (bytes < 0 || count + 2 > room) return -1;
     span->offset = total;
     total += bytes;
-    span->end = total;
     items[count++] = span;
     if (span->next == k.walk_length) break;
     if (!span->data_next) return -1;
   }
   walk_span &after = k.spans[k.walk_length];
-  after.offset = after.end = total;
+  after.offset = total;
   items[count++] = &after;
   k.item_spans = items;
   kept.item_spans_used += count;

@@ -46,15 +46,14 @@ struct walk_span {
   int glue_at;     // a write: the glue's bytes in span_glue
   int glue_length;
   int skip;  // a read: the positions the X nodes between skip
-  // The record window's items, worked out once. offset and end: where the field stands
-  // in the record and where what goes with it ends. leaf_type is the type of an item
+  // The record window's items, worked out once. offset: where the field stands in the
+  // record (what goes with it ends where the next item's field stands). leaf_type is the type of an item
   // that the leaf item routine takes (of size 4, or of the field's width for A); an
   // item of any other type goes the general road. Writing, an I field of 0 <= v < limit
   // or an F field with one decimal, of at most eight places, is the word of its last
   // eight places (zeros for Iw.m as zero_places gives them) shifted down by shift bits,
   // and the glue, at most sixteen bytes, is these two words.
   int offset;
-  int end;
   bt leaf_type;
   int limit;
   int shift;

@@ -327,10 +327,10 @@ item_routines statement_items;
 // of what goes with the last item done.
 void leave_window(int items_done) {
   if (walk.out != nullptr) {
-    take_record_room(walk.item_spans[items_done]->end);
+    take_record_room(walk.item_spans[items_done + 1]->offset);
     walk.out = nullptr;
   } else if (walk.in != nullptr) {
-    take_record_bytes(walk.item_spans[items_done]->end);
+    take_record_bytes(walk.item_spans[items_done + 1]->offset);
     walk.in = nullptr;
   }
 }
