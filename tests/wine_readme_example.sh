@@ -42,11 +42,11 @@ mkdir "$state/zip"
 (cd "$state/zip" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 readme_txt=$(tr -d '\r' <"$state/zip/README.txt")
 
-# The fenced block of README.md that starts with the line FENCE (its Nth such block);
-# it must stand in README.txt as a block indented by four blanks.
+# The first fenced block of README.md that starts with the line FENCE; it must stand in
+# README.txt as a block indented by four blanks.
 block() {
-  awk -v fence="$1" -v nth="$2" '
-    $0 == fence && !inside { if (++seen == nth) inside = 1; next }
+  awk -v fence="$1" '
+    $0 == fence && !inside { inside = 1; next }
     inside && /^```/ { exit }
     inside { print }' "$readme"
 }
@@ -64,7 +64,7 @@ mkdir -p "$folder"
 (cd "$folder" && cmake -E tar xf "$zip") || fail "cannot unpack $zip into $destination"
 echo "unpacked into $destination: $(ls "$folder" | tr '\n' ' ')"
 
-example=$(block '```bat' 1)
+example=$(block '```bat')
 [ -n "$example" ] || fail "README.md has no cmd example"
 shown_as_is "$example" || fail "README.txt does not show the cmd example as README.md has it"
 echo "the cmd example:"
