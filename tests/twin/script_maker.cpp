@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -17,13 +16,6 @@
 namespace twin {
 
 namespace {
-
-template <typename T>
-std::string bytes_of(T value) {
-  std::string out(sizeof value, '\0');
-  std::memcpy(out.data(), &value, sizeof value);
-  return out;
-}
 
 std::string integer_bytes(Dice &dice, int size) {
   const int roll = dice.below(100);
