@@ -146,13 +146,17 @@ const std::vector<WriteCase> &write_cases() {
   return cases;
 }
 
-class WriteRoads : public LayerTest, public ::testing::WithParamInterface<WriteCase> {
+// A layer fixture that forgets the kept formats after each test: the next starts with none kept.
+template <typename Layer>
+class FormatsForgotten : public Layer {
  protected:
   void TearDown() override {
     free_fnodes();
-    LayerTest::TearDown();
+    Layer::TearDown();
   }
 };
+
+class WriteRoads : public FormatsForgotten<LayerTest>, public ::testing::WithParamInterface<WriteCase> {};
 
 // A format parsed for its statement alone, walked node by node.
 TEST_P(WriteRoads, TheTreeWalkWritesTheRecord) {
@@ -211,13 +215,7 @@ const std::vector<ReadCase> &read_cases() {
   return cases;
 }
 
-class ReadRoads : public LayerStateTest, public ::testing::WithParamInterface<ReadCase> {
- protected:
-  void TearDown() override {
-    free_fnodes();
-    LayerStateTest::TearDown();
-  }
-};
+class ReadRoads : public FormatsForgotten<LayerStateTest>, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadRoads, TheTreeWalkReadsTheValues) {
   const ReadCase &c = GetParam();
@@ -256,13 +254,7 @@ TEST_P(ReadRoads, AKeptFormatReadsTheSameValuesOnEveryRoad) {
 INSTANTIATE_TEST_SUITE_P(Items, ReadRoads, ::testing::ValuesIn(read_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class WalkTest : public LayerTest {
- protected:
-  void TearDown() override {
-    free_fnodes();
-    LayerTest::TearDown();
-  }
-};
+using WalkTest = FormatsForgotten<LayerTest>;
 
 // A read whose format has no data descriptor goes on across the line for its items,
 // every statement alike: the next statement reads the line after.
