@@ -27,54 +27,41 @@ struct Item {
   std::string text;
   alignas(8) char storage[16] = {};
 
+  template <typename T>
+  void put(T v) {
+    std::memcpy(storage, &v, sizeof v);
+  }
+  template <typename T>
+  T stored() const {
+    T v;
+    std::memcpy(&v, storage, sizeof v);
+    return v;
+  }
+
   void store() {
     if (type == BT_INTEGER) {
-      const auto v8 = static_cast<std::int8_t>(integer);
-      const auto v16 = static_cast<std::int16_t>(integer);
-      const auto v32 = static_cast<std::int32_t>(integer);
-      if (size == 1) std::memcpy(storage, &v8, 1);
-      if (size == 2) std::memcpy(storage, &v16, 2);
-      if (size == 4) std::memcpy(storage, &v32, 4);
-      if (size == 8) std::memcpy(storage, &integer, 8);
+      if (size == 1) put(static_cast<std::int8_t>(integer));
+      if (size == 2) put(static_cast<std::int16_t>(integer));
+      if (size == 4) put(static_cast<std::int32_t>(integer));
+      if (size == 8) put(integer);
     } else if (type == BT_REAL) {
-      const auto single = static_cast<float>(real);
-      if (size == 4) std::memcpy(storage, &single, 4);
-      if (size == 8) std::memcpy(storage, &real, 8);
+      if (size == 4) put(static_cast<float>(real));
+      if (size == 8) put(real);
     }
   }
 
   // What the item holds, as the test writes it: the integer, the real (%.9g), the text.
   std::string shown() const {
     if (type == BT_CHARACTER) return text;
-    char out[40];
     if (type == BT_INTEGER) {
-      std::int64_t v = 0;
-      if (size == 1) {
-        std::uint8_t byte;
-        std::memcpy(&byte, storage, 1);
-        v = byte >= 0x80 ? byte - 0x100 : byte;
-      } else if (size == 2) {
-        std::int16_t v16;
-        std::memcpy(&v16, storage, 2);
-        v = v16;
-      } else if (size == 4) {
-        std::int32_t v32;
-        std::memcpy(&v32, storage, 4);
-        v = v32;
-      } else {
-        std::memcpy(&v, storage, 8);
-      }
+      const std::int64_t v = size == 1   ? stored<std::int8_t>()
+                             : size == 2 ? stored<std::int16_t>()
+                             : size == 4 ? stored<std::int32_t>()
+                                         : stored<std::int64_t>();
       return std::to_string(v);
     }
-    double v = 0.0;
-    if (size == 4) {
-      float single;
-      std::memcpy(&single, storage, 4);
-      v = single;
-    } else {
-      std::memcpy(&v, storage, 8);
-    }
-    std::snprintf(out, sizeof out, "%.9g", v);
+    char out[40];
+    std::snprintf(out, sizeof out, "%.9g", size == 4 ? stored<float>() : stored<double>());
     return out;
   }
 };
@@ -159,13 +146,17 @@ const std::vector<WriteCase> &write_cases() {
   return cases;
 }
 
-class WriteRoads : public LayerTest, public ::testing::WithParamInterface<WriteCase> {
+// A layer fixture that forgets the kept formats after each test: the next starts with none kept.
+template <typename Layer>
+class FormatsForgotten : public Layer {
  protected:
   void TearDown() override {
     free_fnodes();
-    LayerTest::TearDown();
+    Layer::TearDown();
   }
 };
+
+class WriteRoads : public FormatsForgotten<LayerTest>, public ::testing::WithParamInterface<WriteCase> {};
 
 // A format parsed for its statement alone, walked node by node.
 TEST_P(WriteRoads, TheTreeWalkWritesTheRecord) {
@@ -224,13 +215,7 @@ const std::vector<ReadCase> &read_cases() {
   return cases;
 }
 
-class ReadRoads : public LayerStateTest, public ::testing::WithParamInterface<ReadCase> {
- protected:
-  void TearDown() override {
-    free_fnodes();
-    LayerStateTest::TearDown();
-  }
-};
+class ReadRoads : public FormatsForgotten<LayerStateTest>, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadRoads, TheTreeWalkReadsTheValues) {
   const ReadCase &c = GetParam();
@@ -269,13 +254,7 @@ TEST_P(ReadRoads, AKeptFormatReadsTheSameValuesOnEveryRoad) {
 INSTANTIATE_TEST_SUITE_P(Items, ReadRoads, ::testing::ValuesIn(read_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class WalkTest : public LayerTest {
- protected:
-  void TearDown() override {
-    free_fnodes();
-    LayerTest::TearDown();
-  }
-};
+using WalkTest = FormatsForgotten<LayerTest>;
 
 // A read whose format has no data descriptor goes on across the line for its items,
 // every statement alike: the next statement reads the line after.

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <random>
-#include <span>
 
 namespace twin {
 
@@ -19,10 +18,6 @@ class Dice {
   int below(int n) { return n > 1 ? static_cast<int>(engine_() % static_cast<std::uint64_t>(n)) : 0; }
   int between(int low, int high) { return low + below(high - low + 1); }
   bool percent(int chance) { return below(100) < chance; }
-  template <typename T>
-  T pick(std::span<const T> choices) {
-    return choices[static_cast<std::size_t>(below(static_cast<int>(choices.size())))];
-  }
 
  private:
   std::mt19937_64 engine_;

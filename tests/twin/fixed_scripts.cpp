@@ -7,7 +7,6 @@
 #include "twin/fixed_scripts.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,7 @@ namespace {
 
 template <typename T>
 ScriptItem value(ItemKind kind, T v) {
-  std::string bytes(sizeof v, '\0');
-  std::memcpy(bytes.data(), &v, sizeof v);
-  return {kind, static_cast<int>(sizeof v), bytes};
+  return {kind, static_cast<int>(sizeof v), bytes_of(v)};
 }
 
 ScriptItem int4(std::int32_t v) { return value(ItemKind::integer, v); }

@@ -72,8 +72,9 @@ void expect_alike(const std::vector<twin::NamedTrack> &tracks, std::size_t outpu
 std::string sample() { return e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk"); }
 
 TEST(ProgramTwin, SampleAndDamagedCopiesRunAlike) {
-  std::vector<twin::NamedTrack> tracks = {{"sample", sample()}};
-  for (twin::NamedTrack &copy : twin::damaged_copies(sample(), kSanitized ? 1 : 2)) tracks.push_back(std::move(copy));
+  const std::string text = sample();
+  std::vector<twin::NamedTrack> tracks = {{"sample", text}};
+  for (twin::NamedTrack &copy : twin::damaged_copies(text, kSanitized ? 1 : 2)) tracks.push_back(std::move(copy));
   expect_alike(tracks, kSanitized ? 1 : kOutputs.size());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ struct ScriptItem {
   int size;
   std::string bytes;
 };
+
+// The bytes of a value as a written item holds them.
+template <typename T>
+std::string bytes_of(T value) {
+  std::string out(sizeof value, '\0');
+  std::memcpy(out.data(), &value, sizeof value);
+  return out;
+}
 
 enum class Action {
   write,        // formatted, through a slot's text

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -17,13 +16,6 @@
 namespace twin {
 
 namespace {
-
-template <typename T>
-std::string bytes_of(T value) {
-  std::string out(sizeof value, '\0');
-  std::memcpy(out.data(), &value, sizeof value);
-  return out;
-}
 
 std::string integer_bytes(Dice &dice, int size) {
   const int roll = dice.below(100);
@@ -78,12 +70,14 @@ std::string real_bytes(Dice &dice, int size) {
   return size == 4 ? bytes_of(static_cast<float>(v)) : bytes_of(v);
 }
 
-std::string character_bytes(Dice &dice, int length) {
-  static constexpr std::string_view alphabet = "ABCxyz 0123456789'\",.-+*|\t\xe9";
+// `n` bytes drawn from `alphabet`.
+std::string drawn(Dice &dice, std::string_view alphabet, int n) {
   std::string out;
-  for (int i = 0; i < length; ++i) out += alphabet[static_cast<std::size_t>(dice.below(alphabet.size()))];
+  for (int i = 0; i < n; ++i) out += alphabet[static_cast<std::size_t>(dice.below(static_cast<int>(alphabet.size())))];
   return out;
 }
+
+std::string character_bytes(Dice &dice, int length) { return drawn(dice, "ABCxyz 0123456789'\",.-+*|\t\xe9", length); }
 
 int integer_size(Dice &dice) {
   const int roll = dice.below(100);
@@ -207,12 +201,7 @@ std::string real_field(Dice &dice, int w) {
   return right_aligned(text, w);
 }
 
-std::string any_field(Dice &dice, int w) {
-  static constexpr std::string_view alphabet = "ABCxyz 0123456789.-+*";
-  std::string out;
-  for (int i = 0; i < w; ++i) out += alphabet[static_cast<std::size_t>(dice.below(alphabet.size()))];
-  return out;
-}
+std::string any_field(Dice &dice, int w) { return drawn(dice, "ABCxyz 0123456789.-+*", w); }
 
 // The record a read statement's items meet; records end in LF, CR LF now and then, and
 // now and then a record is cut short, carries bytes past its fields or holds a stray

@@ -32,11 +32,12 @@ std::vector<int> slot_lengths;
 // The items of the statement in progress, each in a block of exactly its size.
 std::vector<std::unique_ptr<char[]>> items;
 
+// All of text, or an abort: a transcript or an input with a hole would compare as a difference.
 void put(int fd, const std::string &text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) std::abort();  // a transcript with a hole would compare as a difference
+    if (n <= 0) std::abort();
     done += static_cast<std::size_t>(n);
   }
 }
@@ -66,12 +67,7 @@ void open_input(const std::string &input, int transcript_fd) {
   std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/trakcsv-twin-XXXXXX";
   const int fd = ::mkstemp(name.data());
   if (fd < 0) std::abort();
-  std::size_t done = 0;
-  while (done < input.size()) {
-    const ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
+  put(fd, input);
   ::close(fd);
   ioparm.unit = 3;
   ioparm.file = name.c_str();

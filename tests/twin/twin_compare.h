@@ -22,23 +22,22 @@ inline std::string first_difference(std::string_view what, std::string_view fast
   while (at < fast.size() && at < slow.size() && fast[at] == slow[at]) ++at;
   const std::size_t from = at > 16 ? at - 16 : 0;
   std::string out(what);
-  auto add = [&out](std::string_view piece) { out += piece; };
   auto add_excerpt = [&](std::string_view text) {
-    add("\"");
-    add(escaped(text.substr(std::min(from, text.size()), 64)));
-    add("\"");
+    out += '"';
+    out += escaped(text.substr(std::min(from, text.size()), 64));
+    out += '"';
   };
-  add(" differs at byte ");
-  add(std::to_string(at));
-  add(" (of ");
-  add(std::to_string(fast.size()));
-  add(" and ");
-  add(std::to_string(slow.size()));
-  add("); from byte ");
-  add(std::to_string(from));
-  add(": fast ");
+  out += " differs at byte ";
+  out += std::to_string(at);
+  out += " (of ";
+  out += std::to_string(fast.size());
+  out += " and ";
+  out += std::to_string(slow.size());
+  out += "); from byte ";
+  out += std::to_string(from);
+  out += ": fast ";
   add_excerpt(fast);
-  add(", slow ");
+  out += ", slow ";
   add_excerpt(slow);
   return out;
 }
