@@ -176,7 +176,7 @@ struct checker_steps {
 void predict_stop(reader_state &r, long long line, long long column, const char *what) {
   const taken_failure &t = last_taken_failure();
   static char report[1024];
-  failure_report_text(report, sizeof report, t.file, t.line, t.family, t.message);
+  report_text(report, sizeof report, t.file, t.line, RUNTIME_REPORT, t.message);
   diagnose(*r.d, line, column, SEVERITY_ERROR,
            "%s; trakcsv stops here, after %lld storm%s and %lld row%s, with status 2 and the report:", what, r.storms,
            r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");
