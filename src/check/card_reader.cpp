@@ -78,7 +78,7 @@ const card_field *field_cut_by(card_kind kind, int length, int *slot) {
   for (int item = 1;; ++item) {
     const card_field *f = field_of_item(kind, item, slot);
     if (f == nullptr) return nullptr;
-    if (f->column + (*slot < 0 ? 0 : SLOT_COLUMNS * *slot) + f->width - 1 > length) return f;
+    if (first_column(*f, *slot) + f->width - 1 > length) return f;
   }
 }
 

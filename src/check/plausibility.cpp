@@ -39,12 +39,12 @@ int days_in_month(int month, int year) {
 
 // The field's bytes when the card's first line holds them whole; none otherwise.
 const char *field_bytes(const card_view &card, const card_field &f, int slot) {
-  const int column = f.column + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
+  const int column = first_column(f, slot);
   return column - 1 + f.width <= card.length ? card.bytes + column - 1 : nullptr;
 }
 
 long long field_column(const card_view &card, const card_field &f, int slot) {
-  return card.start.column + f.column - 1 + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
+  return card.start.column + first_column(f, slot) - 1;
 }
 
 // How trakcsv reads a numeric field that is not right-aligned digits: a letter taken as
