@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "check/card_fields.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -207,9 +208,9 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   check_card_kind(p, HEADER_CARD, 0, card);
   ++p.storm;
   p.header_at = card.start;
-  std::memcpy(p.name, h.name, sizeof h.name);
-  p.name[sizeof h.name] = '\0';
-  for (int i = static_cast<int>(sizeof h.name) - 1; i >= 0 && p.name[i] == ' '; --i) p.name[i] = '\0';
+  const int name_length = fstrlen(h.name, static_cast<int>(sizeof h.name));
+  std::memcpy(p.name, h.name, static_cast<std::size_t>(name_length));
+  p.name[name_length] = '\0';
   p.day_count = h.day_count;
   p.last_month = p.last_day = 0;
   if (card.blank) return;
