@@ -89,14 +89,6 @@ void check_number(plausibility &p, const card_view &card, const card_field &f, i
            f.kind == 'F' ? 1 : 0, value, why);
 }
 
-void check_integer(plausibility &p, const card_view &card, const card_field &f, int slot, int value) {
-  check_number(p, card, f, slot, value);
-}
-
-void check_real(plausibility &p, const card_view &card, const card_field &f, int slot, float value) {
-  check_number(p, card, f, slot, static_cast<double>(value));
-}
-
 // False, after its warning, for a date that cannot be: a header card's (k 0) or daily card k's.
 bool check_date(plausibility &p, const card_view &card, int month, int day, int year, int k) {
   if (month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(month, year)) return true;
@@ -155,11 +147,11 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
                slot_hour(slot), km, static_cast<double>(before->latitude), static_cast<double>(before->longitude),
                static_cast<double>(o.latitude), static_cast<double>(o.longitude), MOVE_LIMIT_KM);
   }
-  check_real(p, card, daily_slot_fields[1], slot, o.latitude);
+  check_number(p, card, daily_slot_fields[1], slot, o.latitude);
   if (std::fabs(o.latitude) > 90.0f)
     diagnose(*p.d, line, column_of(1), SEVERITY_WARNING, "the latitude of the %04d fix is %.1f, past 90 degrees",
              slot_hour(slot), static_cast<double>(o.latitude));
-  check_real(p, card, daily_slot_fields[2], slot, o.longitude);
+  check_number(p, card, daily_slot_fields[2], slot, o.longitude);
   if (o.longitude > 360.0f || o.longitude < -360.0f)
     diagnose(*p.d, line, column_of(2), SEVERITY_WARNING, "the longitude of the %04d fix is %.1f, past 360 degrees",
              slot_hour(slot), static_cast<double>(o.longitude));
@@ -167,8 +159,8 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
     note(*p.d, NOTE_EAST_LONGITUDE, line, column_of(2),
          "the longitude of the %04d fix is %.1f degrees west, that is %.1f east of Greenwich", slot_hour(slot),
          static_cast<double>(o.longitude), 360.0 - static_cast<double>(o.longitude));
-  check_integer(p, card, daily_slot_fields[3], slot, o.wind);
-  check_integer(p, card, daily_slot_fields[4], slot, o.pressure);
+  check_number(p, card, daily_slot_fields[3], slot, o.wind);
+  check_number(p, card, daily_slot_fields[4], slot, o.pressure);
   if (o.pressure == 0)
     note(*p.d, NOTE_PRESSURE_ZERO, line, column_of(4), "the pressure of the %04d fix is 0: none was recorded",
          slot_hour(slot));
@@ -215,11 +207,11 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   p.last_month = p.last_day = 0;
   if (card.blank) return;
   const long long line = card.start.line;
-  check_integer(p, card, header_fields[0], -1, h.month);
-  check_integer(p, card, header_fields[1], -1, h.day);
-  check_integer(p, card, header_fields[2], -1, h.year);
-  check_integer(p, card, header_fields[3], -1, h.day_count);
-  check_integer(p, card, header_fields[4], -1, h.storm_number);
+  check_number(p, card, header_fields[0], -1, h.month);
+  check_number(p, card, header_fields[1], -1, h.day);
+  check_number(p, card, header_fields[2], -1, h.year);
+  check_number(p, card, header_fields[3], -1, h.day_count);
+  check_number(p, card, header_fields[4], -1, h.storm_number);
   check_date(p, card, h.month, h.day, h.year, 0);
   if (h.day_count <= 0)
     diagnose(*p.d, line, field_column(card, header_fields[3], -1), SEVERITY_WARNING,
@@ -250,8 +242,8 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
                       const card_view &card) {
   check_card_kind(p, DAILY_CARD, k, card);
   const Observation &first = table.entry[4 * k - 4];
-  check_integer(p, card, daily_date_fields[0], -1, first.month);
-  check_integer(p, card, daily_date_fields[1], -1, first.day);
+  check_number(p, card, daily_date_fields[0], -1, first.month);
+  check_number(p, card, daily_date_fields[1], -1, first.day);
   const bool valid = check_date(p, card, first.month, first.day, h.year, k);
   if (valid && p.last_month != 0) {
     int month = p.last_month;
