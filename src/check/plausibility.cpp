@@ -266,15 +266,15 @@ void check_trailer_card(plausibility &p, const card_view &card) { check_card_kin
 
 void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card) {
   const card_shape shape = shape_of(card);
-  char storm[128] = "";
-  if ((kind == DAILY_CARD && shape != SHAPE_DAILY) || (kind == TRAILER_CARD && shape == SHAPE_DAILY))
-    storm_label(p, storm, sizeof storm);
+  char storm[128];
   const long long count_column = p.header_at.column + header_fields[3].column - 1;
   if (kind == DAILY_CARD && shape != SHAPE_DAILY && shape != SHAPE_EMPTY) {
+    storm_label(p, storm, sizeof storm);
     diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
              "the day count %d of %s is larger than its daily cards: line %lld, read as daily card %d, is %s",
              p.day_count, storm, card.start.line, k, shape_name(shape));
   } else if (kind == TRAILER_CARD && shape == SHAPE_DAILY) {
+    storm_label(p, storm, sizeof storm);
     diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
              "the day count %d of %s is smaller than its daily cards: line %lld, read as its trailer card, is a daily "
              "card, whose fixes have no rows, and the storm's real trailer card is read as the next header card",
