@@ -204,7 +204,7 @@ void report_failure(reader_state &r) {
     const file_offset start = std::max<file_offset>(end - bad_field_width, r.positions.card_start);
     const text_position p = position_of(r.positions, start);
     char held[32];
-    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), 32), held);
+    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), sizeof held), held);
     char quoted[64];
     quote_bytes(held, n, quoted, sizeof quoted);
     int slot;
