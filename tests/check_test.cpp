@@ -309,12 +309,8 @@ struct Prediction {
 
 Prediction prediction_of(const std::string &out) {
   Prediction p;
-  const std::string text = e2e::target().windows ? [&] {
-    std::string lf = out;
-    std::erase(lf, '\r');
-    return lf;
-  }()
-                                                 : out;
+  std::string text = out;
+  if (e2e::target().windows) std::erase(text, '\r');
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
     const std::string line = text.substr(start, end - start);
