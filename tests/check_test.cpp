@@ -309,12 +309,8 @@ struct Prediction {
 
 Prediction prediction_of(const std::string &out) {
   Prediction p;
-  const std::string text = e2e::target().windows ? [&] {
-    std::string lf = out;
-    std::erase(lf, '\r');
-    return lf;
-  }()
-                                                 : out;
+  std::string text = out;
+  if (e2e::target().windows) std::erase(text, '\r');
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
     const std::string line = text.substr(start, end - start);
@@ -512,8 +508,8 @@ TEST_F(FieldColumns, NameTheFieldsTheConverterReads) {
     const card_field *f = field_of_item(DAILY_CARD, item, &slot);
     ASSERT_NE(f, nullptr);
     std::string card(79, ' ');
-    card.replace(static_cast<std::size_t>(f->column + (slot < 0 ? 0 : SLOT_COLUMNS * slot)) - 1,
-                 static_cast<std::size_t>(f->width), static_cast<std::size_t>(f->width), '7');
+    card.replace(static_cast<std::size_t>(first_column(*f, slot)) - 1, static_cast<std::size_t>(f->width),
+                 static_cast<std::size_t>(f->width), '7');
     open_input(card + "\n");
     table = ObservationTable{};
     read_daily_card(header, table, 1, END_BRANCH | ERROR_BRANCH);

@@ -23,6 +23,10 @@ inline constexpr card_field daily_slot_fields[] = {
     {"wind", 21, 3, 'I'},       {"pressure", 25, 4, 'I'},
 };
 inline constexpr int SLOT_COLUMNS = 17;
+// The first column of a field in a slot (0 to 3), or of a field outside the slots (-1).
+inline constexpr int first_column(const card_field &f, int slot) {
+  return f.column + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
+}
 inline constexpr card_field trailer_fields[] = {{"trailer", 7, 2, 'A'}};
 
 // The columns a card's format reads, its last field included.

@@ -78,7 +78,7 @@ const card_field *field_cut_by(card_kind kind, int length, int *slot) {
   for (int item = 1;; ++item) {
     const card_field *f = field_of_item(kind, item, slot);
     if (f == nullptr) return nullptr;
-    if (f->column + (*slot < 0 ? 0 : SLOT_COLUMNS * *slot) + f->width - 1 > length) return f;
+    if (first_column(*f, *slot) + f->width - 1 > length) return f;
   }
 }
 
@@ -176,7 +176,7 @@ struct checker_steps {
 void predict_stop(reader_state &r, long long line, long long column, const char *what) {
   const taken_failure &t = last_taken_failure();
   static char report[1024];
-  failure_report_text(report, sizeof report, t.file, t.line, t.family, t.message);
+  report_text(report, sizeof report, t.file, t.line, RUNTIME_REPORT, t.message);
   diagnose(*r.d, line, column, SEVERITY_ERROR,
            "%s; trakcsv stops here, after %lld storm%s and %lld row%s, with status 2 and the report:", what, r.storms,
            r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");
@@ -204,7 +204,7 @@ void report_failure(reader_state &r) {
     const file_offset start = std::max<file_offset>(end - bad_field_width, r.positions.card_start);
     const text_position p = position_of(r.positions, start);
     char held[32];
-    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), 32), held);
+    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), sizeof held), held);
     char quoted[64];
     quote_bytes(held, n, quoted, sizeof quoted);
     int slot;

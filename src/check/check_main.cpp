@@ -35,8 +35,7 @@ constexpr const char usage[] =
     "Exit status: 0 nothing to warn about, 1 warnings only, 2 trakcsv would stop with a fatal\n"
     "report, or the file cannot be read as a track file (or the command line is wrong).\n";
 
-// Text for the user on one of the standard streams, through the layer's report writer
-// for the error stream and through the diagnostics' writer for standard output.
+// A wrong command line, on the error stream through the layer's report writer.
 void say_usage_error(const char *text, const char *argument) {
   st_printf("trakcsv-check: %s%s\nTry 'trakcsv-check --help' for more information.\n", text, argument);
 }

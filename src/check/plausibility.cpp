@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "check/card_fields.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -39,12 +40,12 @@ int days_in_month(int month, int year) {
 
 // The field's bytes when the card's first line holds them whole; none otherwise.
 const char *field_bytes(const card_view &card, const card_field &f, int slot) {
-  const int column = f.column + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
+  const int column = first_column(f, slot);
   return column - 1 + f.width <= card.length ? card.bytes + column - 1 : nullptr;
 }
 
 long long field_column(const card_view &card, const card_field &f, int slot) {
-  return card.start.column + f.column - 1 + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
+  return card.start.column + first_column(f, slot) - 1;
 }
 
 // How trakcsv reads a numeric field that is not right-aligned digits: a letter taken as
@@ -86,14 +87,6 @@ void check_number(plausibility &p, const card_view &card, const card_field &f, i
   if (why == nullptr) return;  // another byte fails the read, which the read reports
   diagnose(*p.d, line, column, SEVERITY_WARNING, "%s holds %s, which trakcsv reads as %.*f: %s", label, bytes,
            f.kind == 'F' ? 1 : 0, value, why);
-}
-
-void check_integer(plausibility &p, const card_view &card, const card_field &f, int slot, int value) {
-  check_number(p, card, f, slot, value);
-}
-
-void check_real(plausibility &p, const card_view &card, const card_field &f, int slot, float value) {
-  check_number(p, card, f, slot, static_cast<double>(value));
 }
 
 // False, after its warning, for a date that cannot be: a header card's (k 0) or daily card k's.
@@ -154,11 +147,11 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
                slot_hour(slot), km, static_cast<double>(before->latitude), static_cast<double>(before->longitude),
                static_cast<double>(o.latitude), static_cast<double>(o.longitude), MOVE_LIMIT_KM);
   }
-  check_real(p, card, daily_slot_fields[1], slot, o.latitude);
+  check_number(p, card, daily_slot_fields[1], slot, o.latitude);
   if (std::fabs(o.latitude) > 90.0f)
     diagnose(*p.d, line, column_of(1), SEVERITY_WARNING, "the latitude of the %04d fix is %.1f, past 90 degrees",
              slot_hour(slot), static_cast<double>(o.latitude));
-  check_real(p, card, daily_slot_fields[2], slot, o.longitude);
+  check_number(p, card, daily_slot_fields[2], slot, o.longitude);
   if (o.longitude > 360.0f || o.longitude < -360.0f)
     diagnose(*p.d, line, column_of(2), SEVERITY_WARNING, "the longitude of the %04d fix is %.1f, past 360 degrees",
              slot_hour(slot), static_cast<double>(o.longitude));
@@ -166,8 +159,8 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
     note(*p.d, NOTE_EAST_LONGITUDE, line, column_of(2),
          "the longitude of the %04d fix is %.1f degrees west, that is %.1f east of Greenwich", slot_hour(slot),
          static_cast<double>(o.longitude), 360.0 - static_cast<double>(o.longitude));
-  check_integer(p, card, daily_slot_fields[3], slot, o.wind);
-  check_integer(p, card, daily_slot_fields[4], slot, o.pressure);
+  check_number(p, card, daily_slot_fields[3], slot, o.wind);
+  check_number(p, card, daily_slot_fields[4], slot, o.pressure);
   if (o.pressure == 0)
     note(*p.d, NOTE_PRESSURE_ZERO, line, column_of(4), "the pressure of the %04d fix is 0: none was recorded",
          slot_hour(slot));
@@ -207,18 +200,18 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   check_card_kind(p, HEADER_CARD, 0, card);
   ++p.storm;
   p.header_at = card.start;
-  std::memcpy(p.name, h.name, sizeof h.name);
-  p.name[sizeof h.name] = '\0';
-  for (int i = static_cast<int>(sizeof h.name) - 1; i >= 0 && p.name[i] == ' '; --i) p.name[i] = '\0';
+  const int name_length = fstrlen(h.name, static_cast<int>(sizeof h.name));
+  std::memcpy(p.name, h.name, static_cast<std::size_t>(name_length));
+  p.name[name_length] = '\0';
   p.day_count = h.day_count;
   p.last_month = p.last_day = 0;
   if (card.blank) return;
   const long long line = card.start.line;
-  check_integer(p, card, header_fields[0], -1, h.month);
-  check_integer(p, card, header_fields[1], -1, h.day);
-  check_integer(p, card, header_fields[2], -1, h.year);
-  check_integer(p, card, header_fields[3], -1, h.day_count);
-  check_integer(p, card, header_fields[4], -1, h.storm_number);
+  check_number(p, card, header_fields[0], -1, h.month);
+  check_number(p, card, header_fields[1], -1, h.day);
+  check_number(p, card, header_fields[2], -1, h.year);
+  check_number(p, card, header_fields[3], -1, h.day_count);
+  check_number(p, card, header_fields[4], -1, h.storm_number);
   check_date(p, card, h.month, h.day, h.year, 0);
   if (h.day_count <= 0)
     diagnose(*p.d, line, field_column(card, header_fields[3], -1), SEVERITY_WARNING,
@@ -249,8 +242,8 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
                       const card_view &card) {
   check_card_kind(p, DAILY_CARD, k, card);
   const Observation &first = table.entry[4 * k - 4];
-  check_integer(p, card, daily_date_fields[0], -1, first.month);
-  check_integer(p, card, daily_date_fields[1], -1, first.day);
+  check_number(p, card, daily_date_fields[0], -1, first.month);
+  check_number(p, card, daily_date_fields[1], -1, first.day);
   const bool valid = check_date(p, card, first.month, first.day, h.year, k);
   if (valid && p.last_month != 0) {
     int month = p.last_month;
@@ -273,15 +266,15 @@ void check_trailer_card(plausibility &p, const card_view &card) { check_card_kin
 
 void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card) {
   const card_shape shape = shape_of(card);
-  char storm[128] = "";
-  if ((kind == DAILY_CARD && shape != SHAPE_DAILY) || (kind == TRAILER_CARD && shape == SHAPE_DAILY))
-    storm_label(p, storm, sizeof storm);
+  char storm[128];
   const long long count_column = p.header_at.column + header_fields[3].column - 1;
   if (kind == DAILY_CARD && shape != SHAPE_DAILY && shape != SHAPE_EMPTY) {
+    storm_label(p, storm, sizeof storm);
     diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
              "the day count %d of %s is larger than its daily cards: line %lld, read as daily card %d, is %s",
              p.day_count, storm, card.start.line, k, shape_name(shape));
   } else if (kind == TRAILER_CARD && shape == SHAPE_DAILY) {
+    storm_label(p, storm, sizeof storm);
     diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
              "the day count %d of %s is smaller than its daily cards: line %lld, read as its trailer card, is a daily "
              "card, whose fixes have no rows, and the storm's real trailer card is read as the next header card",

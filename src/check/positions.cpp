@@ -78,7 +78,8 @@ text_position position_of(track_positions &t, file_offset offset) {
   text_position p = t.card_position;
   file_offset line_start = t.card_line_start;
   char bytes[256];
-  const int n = bytes_at(t, t.card_start, static_cast<int>(std::min<file_offset>(offset - t.card_start, 256)), bytes);
+  const int n =
+      bytes_at(t, t.card_start, static_cast<int>(std::min<file_offset>(offset - t.card_start, sizeof bytes)), bytes);
   for (int i = 0; i < n; ++i) {
     if (bytes[i] == '\n') {
       ++p.line;

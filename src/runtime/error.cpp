@@ -49,10 +49,8 @@ struct report_builder {
   }
 };
 
-// The message of a statement's failure: its own, or its family's text.
-const char *failure_message(error_codes family, const char *message) {
-  return message != nullptr ? message : translate_error(family);
-}
+// The file a report's locus line names; none when the locus is not shown.
+const char *locus_file() { return options.locus ? filename : nullptr; }
 
 taken_failure taken;
 
@@ -63,8 +61,7 @@ taken_failure taken;
   once_only = true;
   // Built in static storage and written whole: a report must not allocate.
   static char report[1024];
-  const char *file = options.locus ? filename : nullptr;
-  report_piece(report, report_text(report, sizeof report, file, line, kind, message, host_text));
+  report_piece(report, report_text(report, sizeof report, locus_file(), line, kind, message, host_text));
   sys_exit(status);
 }
 
@@ -97,11 +94,6 @@ std::size_t report_text(char *out, std::size_t room, const char *file, int line,
   text.add("\n");
   if (room > 0) out[text.length] = '\0';
   return text.length;
-}
-
-std::size_t failure_report_text(char *out, std::size_t room, const char *file, int line, error_codes family,
-                                const char *message) {
-  return report_text(out, room, file, line, RUNTIME_REPORT, failure_message(family, message));
 }
 
 const char *translate_error(int code) {
@@ -146,11 +138,11 @@ void generate_error(error_codes family, const char *message) {
       branch = ioparm.err;
       break;
   }
-  message = failure_message(family, message);
+  if (message == nullptr) message = translate_error(family);
   if (branch || ioparm.iostat != nullptr) {
     taken.family = family;
     taken.item = g.item_count;
-    taken.file = options.locus ? filename : nullptr;
+    taken.file = locus_file();
     taken.line = line;
     std::strncpy(taken.message, message, sizeof taken.message - 1);
     return;

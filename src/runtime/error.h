@@ -30,9 +30,6 @@ enum report_kind { RUNTIME_REPORT, OS_REPORT, INTERNAL_REPORT };
 // answers the length of the text.
 std::size_t report_text(char *out, std::size_t room, const char *file, int line, report_kind kind, const char *message,
                         const char *host_text = nullptr);
-// The fatal report of a statement's failure of that family and message at that locus.
-std::size_t failure_report_text(char *out, std::size_t room, const char *file, int line, error_codes family,
-                                const char *message);
 
 [[noreturn]] void runtime_error(const char *message);
 [[noreturn]] void os_error(const char *message);
