@@ -20,30 +20,29 @@ struct extra_node {
 
 namespace {
 
-constexpr int GLUE_SIZE = 4096;
-constexpr int WALK_SIZE = 1024;
-constexpr int TEXT_SIZE = 4096;
-
 struct {
   kept_format format[KEPT_FORMATS];
   int count;
-  const kept_format *found;  // the one found last: statements come in runs of one format
-  char glue[GLUE_SIZE];      // the bytes between the fields of write spans
+  const kept_format *found;   // the one found last: statements come in runs of one format
+  char glue[KEPT_GLUE_SIZE];  // the bytes between the fields of write spans
   int glue_used;
-  char texts[TEXT_SIZE];  // the kept texts as they were parsed
+  char texts[KEPT_TEXT_SIZE];  // the kept texts as they were parsed
   int texts_used;
-  fnode *walk[WALK_SIZE];
-  walk_span spans[WALK_SIZE];  // beside the walks, index for index, one more after each
+  fnode *walk[KEPT_WALK_SIZE];
+  walk_span spans[KEPT_WALK_SIZE];  // beside the walks, index for index, one more after each
   int walk_used;
-  const walk_span *item_spans[WALK_SIZE + 2 * KEPT_FORMATS];
+  const walk_span *item_spans[KEPT_WALK_SIZE + 2 * KEPT_FORMATS];
   int item_spans_used;
 } kept;
 
 // Records the order in which a fresh tree hands out its nodes, and the index where a
 // restart enters that order; false when the walk does not fit the room left.
 bool record_walk(kept_format &k) {
+  // The walk's nodes and, after them, the span after its end: a store filled to its last
+  // entry has no room left even for an empty walk.
+  const int room = KEPT_WALK_SIZE - kept.walk_used - 1;
+  if (room < 0) return false;
   fnode **out = kept.walk + kept.walk_used;
-  const int room = WALK_SIZE - kept.walk_used - 1;  // and the span after the end
   int n = 0;
   bool fits = true;
   while (fnode *f = next_format0(k.root)) {
@@ -84,7 +83,7 @@ void gather(const kept_format &k, walk_span &span, int from) {
     const fnode *f = k.walk[j];
     const bool literal = f->format == FMT_STRING && k.mode == WRITING;
     const int bytes = literal ? f->u.string.length : f->format == FMT_X ? f->u.n : 0;
-    if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > GLUE_SIZE - kept.glue_used)) {
+    if ((!literal && f->format != FMT_X) || (k.mode == WRITING && bytes > KEPT_GLUE_SIZE - kept.glue_used)) {
       span.plain = false;
       continue;
     }
@@ -191,7 +190,7 @@ void record_spans(kept_format &k) {
 
 // Copies a text into the store; none when the store has no room for it.
 const char *keep_text(const char *text, int length) {
-  if (length > TEXT_SIZE - kept.texts_used) return nullptr;
+  if (length > KEPT_TEXT_SIZE - kept.texts_used) return nullptr;
   char *copy = kept.texts + kept.texts_used;
   std::memcpy(copy, text, static_cast<std::size_t>(length));
   kept.texts_used += length;

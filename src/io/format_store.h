@@ -11,6 +11,12 @@ inline constexpr int FARRAY_SIZE = 200;
 // How many format texts are kept at most; a new text after them is parsed for its
 // statement alone and walked node by node.
 inline constexpr int KEPT_FORMATS = 16;
+// The kept formats' fixed stores: the bytes of their write glue, the entries of their
+// recorded walks (each walk takes one entry more, the span after its end), the bytes of
+// their texts.
+inline constexpr int KEPT_GLUE_SIZE = 4096;
+inline constexpr int KEPT_WALK_SIZE = 1024;
+inline constexpr int KEPT_TEXT_SIZE = 4096;
 
 // The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
 // the formats kept between statements lie at the front of the table.
