@@ -1,9 +1,9 @@
-// The faults of issue 15 as scripts: A, a used-up recorded walk that stays ended where the
+// The known faults as scripts: A, a used-up recorded walk that stays ended where the
 // general walk begins a fresh pass; B, an F field read into an 8-byte real copied as raw
 // bytes; C, a kept format known by its text's address and length, not its content. And
 // what the seeded scripts found: D, reads and writes on the same unit, a read after a
 // write and a write after reads; E, an integer item of one or two bytes read as four (seen
-// in the sanitizer build only).
+// in the sanitizer build only). F: a kept format after one whose walk filled the walk store.
 #include "twin/fixed_scripts.h"
 
 #include <cstdint>
@@ -103,6 +103,13 @@ Script small_integers_through_a_kept_format() {
   return Script{{"(i3,'|',i7,'|')"}, "", {write(0, {int1(7), int2(-300)}), write(0, {int1(-128), int2(32767)})}};
 }
 
+// A first format whose walk of 1023 nodes, with the entry after its end, fills the walk
+// store to its last entry, and a second format kept after it: the second has no room for
+// a walk, so it is walked node by node, and each write gives its own integer.
+Script format_after_a_full_walk_store() {
+  return Script{{"(1023(i1))", "(i1)"}, "", {write(0, {int4(1)}), write(1, {int4(2)}), write(0, {int4(3)})}};
+}
+
 constexpr FixedScript kFixedScripts[] = {
     {"A_LiteralAloneRepeats", "('z') with one item writes zz", literal_alone_repeats},
     {"A_SkipAloneGoesOn", "(2x) with two items takes two bytes more per item, across the record", skip_alone_goes_on},
@@ -118,6 +125,8 @@ constexpr FixedScript kFixedScripts[] = {
      write_after_reads_on_one_unit},
     {"E_SmallIntegersThroughAKeptFormat", "a 1- or 2-byte item is read at its size (under the sanitizers)",
      small_integers_through_a_kept_format},
+    {"F_FormatAfterAFullWalkStore", "(i1) kept after (1023(i1)) filled the walk store writes 1, 2, 3 on three records",
+     format_after_a_full_walk_store},
 };
 
 }  // namespace
