@@ -11,6 +11,7 @@
 #include "io/format.h"
 #include "io/format_store.h"
 #include "io/format_walk.h"
+#include "io/transfer.h"
 #include "support/case_name.h"
 #include "support/fw_statements.h"
 #include "support/kept_formats.h"
@@ -66,13 +67,20 @@ class FormatTest : public LayerTest {
     LayerTest::TearDown();
   }
 
+  // The root of the statement's format: a kept tree's, or the first node a parse for the
+  // statement alone took.
+  static inline const fnode *statement_root;
+
   static std::string parse(std::string_view text, unit_mode mode) {
     ioparm.format = text.data();
     ioparm.format_len = static_cast<int>(text.size());
     g.mode = mode;
-    parse_format();
+    release_statement_nodes();
+    const fnode *first = fnode_store.array + fnode_store.avail;
+    const kept_format *k = begin_statement_format();
+    statement_root = k != nullptr ? k->root : first;
     EXPECT_EQ(ioparm.library_return, LIBRARY_OK);
-    return describe_list(format_root()->u.child);
+    return describe_list(statement_root->u.child);
   }
 };
 
@@ -129,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ParsesTo, ::testing::ValuesIn(parse_cases()),
 
 TEST_F(FormatTest, RootIsAGroupWalkedOnce) {
   parse("(6x,a2)", READING);
-  const fnode *root = format_root();
+  const fnode *root = statement_root;
   EXPECT_EQ(root->format, FMT_LPAREN);
   EXPECT_EQ(root->repeat, 1);
   EXPECT_EQ(root->count, 0);
@@ -145,13 +153,13 @@ TEST_F(FormatTest, RowFormatTakes24NodesFromTheTable) {
 TEST_F(FormatTest, LiteralPointsIntoTheFormatText) {
   static const char text[] = "('it''s')";
   parse(text, WRITING);
-  const fnode *literal = format_root()->u.child;
+  const fnode *literal = statement_root->u.child;
   EXPECT_EQ(literal->u.string.p, text + 2);
   EXPECT_EQ(literal->u.string.length, 4);
 
   parse(header_format.view(), WRITING);
-  EXPECT_EQ(format_root()->u.child->u.string.p, header_format.data() + 2);
-  EXPECT_EQ(format_root()->u.child->u.string.length, 70);
+  EXPECT_EQ(statement_root->u.child->u.string.p, header_format.data() + 2);
+  EXPECT_EQ(statement_root->u.child->u.string.length, 70);
 }
 
 TEST_F(FormatTest, NodesBeyondTheTableAreAllocatedAndReleased) {
@@ -214,6 +222,16 @@ std::vector<ErrorCase> error_cases() {
       {READING, "(i4.)", -1, 26, "Nonnegative width required in format", "(i4.)", 4},
       {WRITING, "(f5.1e)", -1, 43, "Positive exponent width required in format", "(f5.1e)", 6},
       {WRITING, "(f5.1e0)", -1, 43, "Positive exponent width required in format", "(f5.1e0)", 6},
+      // The language's other descriptors and controls are refused where they stand, with
+      // or without a repeat count.
+      {WRITING, "(i4,t10,a1)", -1, 43, "Descriptor not supported in format", "(i4,t10,a1)", 4},
+      {WRITING, "(i4,/,i4)", -1, 43, "Descriptor not supported in format", "(i4,/,i4)", 4},
+      {WRITING, "(sp,i4)", -1, 43, "Descriptor not supported in format", "(sp,i4)", 2},
+      {WRITING, "(-1p,f5.1)", -1, 43, "Descriptor not supported in format", "(-1p,f5.1)", 2},
+      {WRITING, "(3e10.3)", -1, 43, "Descriptor not supported in format", "(3e10.3)", 2},
+      {READING, "(2l1)", -1, 26, "Descriptor not supported in format", "(2l1)", 2},
+      {WRITING, "(i4,$)", -1, 43, "Descriptor not supported in format", "(i4,$)", 4},
+      {WRITING, "(2'ab')", -1, 43, "Unexpected element in format", "(2'ab')", 5},
       // Errors more than 60 characters in: the excerpt starts 40 characters before
       // the error and holds at most 80 characters.
       {WRITING, "(" + repeat("x,", 40) + "q" + repeat(",x", 40) + ")", -1, 43, "Unexpected element in format",
@@ -495,7 +513,7 @@ bool walk_state_clear(const fnode *list) {
 
 TEST_F(FormatTest, AKeptTreeIsTheFreshParseWithAFreshWalk) {
   const std::string nodes = parse(row_format.view(), WRITING);
-  const fnode *root = format_root();
+  const fnode *root = statement_root;
   const int avail = fnode_store.avail;
   const std::string fresh_walk = whole_walk();
 
@@ -506,10 +524,10 @@ TEST_F(FormatTest, AKeptTreeIsTheFreshParseWithAFreshWalk) {
   g.reversion_flag = 1;
 
   EXPECT_EQ(parse(row_format.view(), WRITING), nodes);
-  EXPECT_EQ(format_root(), root);
+  EXPECT_EQ(statement_root, root);
   EXPECT_EQ(fnode_store.avail, avail);  // no node taken for the second parse
   EXPECT_EQ(g.reversion_flag, 0);
-  EXPECT_TRUE(walk_state_clear(format_root()));
+  EXPECT_TRUE(walk_state_clear(statement_root));
   EXPECT_EQ(whole_walk(), fresh_walk);
 }
 
@@ -519,7 +537,7 @@ TEST_F(FormatTest, ATreeWalkedNodeByNodeStartsAfreshToo) {
   parse(text, WRITING);
   for (int i = 0; i < 7; ++i) next_format();
   parse(text, WRITING);
-  EXPECT_TRUE(walk_state_clear(format_root()));
+  EXPECT_TRUE(walk_state_clear(statement_root));
   EXPECT_EQ(describe(next_format()), "I1");
 }
 

@@ -5,17 +5,13 @@
 #include <climits>
 #include <cstdio>
 
-#include "io/format_store.h"
-#include "io/format_walk.h"
 #include "runtime/error.h"
 
 namespace {
 
 // Parser state, valid during one parse.
 struct {
-  const char *format_start;  // the statement's format text
-  int format_total_len;
-  const char *format_string;  // the cursor
+  const char *format_string;  // the cursor in the statement's format text
   int format_string_len;      // characters left
   format_token saved_token;
   int value;
@@ -166,7 +162,7 @@ fnode *get_fnode(fnode **head, fnode **tail, format_token kind) {
 
 bool is_width(format_token t) { return t == FMT_ZERO || t == FMT_POSINT; }
 
-// Reads "w[.m]" of I, B, O and Z.
+// Reads "w[.m]" of I.
 void parse_integer_descriptor(fnode *f) {
   format_token t = format_lex();
   if (g.mode == READING ? t != FMT_POSINT : !is_width(t)) {
@@ -188,7 +184,7 @@ void parse_integer_descriptor(fnode *f) {
   if (f->u.integer.w != 0 && f->u.integer.m > f->u.integer.w) record_error("Minimum digits exceeds field width");
 }
 
-// Reads "w.d[Ee]" of F, E, EN, ES, G and D.
+// Reads "w.d[Ee]" of F.
 void parse_real_descriptor(fnode *f) {
   if (!is_width(format_lex())) {
     record_error("Nonnegative width required in format");
@@ -217,178 +213,138 @@ void parse_real_descriptor(fnode *f) {
   }
 }
 
-// Reads the width of A (optional) and L (required).
-void parse_width_descriptor(fnode *f, bool required) {
-  format_token t = format_lex();
+// Reads the optional width of A.
+void parse_character_descriptor(fnode *f) {
+  const format_token t = format_lex();
   if (t == FMT_POSINT) {
     f->u.w = fmt.value;
-  } else if (required) {
-    record_error("Positive width required in format");
   } else {
     fmt.saved_token = t;
     f->u.w = -1;
   }
 }
 
-void parse_data_descriptor(fnode **head, fnode **tail, format_token t, int repeat) {
-  fnode *f = get_fnode(head, tail, t);
-  f->repeat = repeat;
-  switch (t) {
-    case FMT_I:
-    case FMT_B:
-    case FMT_O:
-    case FMT_Z: parse_integer_descriptor(f); break;
-    case FMT_A: parse_width_descriptor(f, false); break;
-    case FMT_L: parse_width_descriptor(f, true); break;
-    default: parse_real_descriptor(f); break;
-  }
-}
+// The list being built, and where the parse goes on after one of its elements.
+struct node_list {
+  fnode *head;
+  fnode *tail;
+};
+enum list_state { ITEM, BETWEEN, OPTIONAL_COMMA };
 
 fnode *parse_format_list();
 
+// The language's other descriptors and controls: the lexer knows them, the layer takes
+// none of them.
+bool unsupported_descriptor(format_token t) {
+  switch (t) {
+    case FMT_SIGNED_INT:
+    case FMT_SLASH:
+    case FMT_DOLLAR:
+    case FMT_T:
+    case FMT_TR:
+    case FMT_TL:
+    case FMT_S:
+    case FMT_SS:
+    case FMT_SP:
+    case FMT_P:
+    case FMT_B:
+    case FMT_BN:
+    case FMT_BZ:
+    case FMT_O:
+    case FMT_Z:
+    case FMT_E:
+    case FMT_EN:
+    case FMT_ES:
+    case FMT_G:
+    case FMT_L:
+    case FMT_D:
+    case FMT_H: return true;
+    default: return false;
+  }
+}
+
+// The element that begins with token t, with the repeat count written before it (1 for
+// none); answers the state the list goes on in.
+list_state parse_element(node_list &list, format_token t, int repeat) {
+  switch (t) {
+    case FMT_LPAREN: {
+      fnode *group = get_fnode(&list.head, &list.tail, FMT_LPAREN);
+      group->repeat = repeat;
+      group->u.child = parse_format_list();
+      return BETWEEN;
+    }
+    case FMT_X: {
+      fnode *x = get_fnode(&list.head, &list.tail, FMT_X);
+      x->repeat = 1;
+      x->u.n = repeat;  // "11x" is one node of 11 positions
+      return BETWEEN;
+    }
+    case FMT_I:
+    case FMT_F:
+    case FMT_A: {
+      fnode *f = get_fnode(&list.head, &list.tail, t);
+      f->repeat = repeat;
+      if (t == FMT_I)
+        parse_integer_descriptor(f);
+      else if (t == FMT_F)
+        parse_real_descriptor(f);
+      else
+        parse_character_descriptor(f);
+      return BETWEEN;
+    }
+    default:  // a literal after a repeat count too
+      record_error(unsupported_descriptor(t) ? "Descriptor not supported in format" : "Unexpected element in format");
+      return ITEM;
+  }
+}
+
 // One list between parentheses; the first error stops it and every enclosing list.
 fnode *parse_format_list() {
-  fnode *head = nullptr;
-  fnode *tail = nullptr;
-  enum { ITEM, BETWEEN, OPTIONAL_COMMA } state = ITEM;
-  for (;;) {
-    if (fmt.error != nullptr) return head;
-    format_token t = format_lex();
+  node_list list{};
+  list_state state = ITEM;
+  while (fmt.error == nullptr) {
+    const format_token t = format_lex();
     if (state == BETWEEN) {
       if (t == FMT_COMMA) {
         state = ITEM;
         continue;
       }
-      if (t == FMT_RPAREN) return head;
-      record_error(t == FMT_END ? "Unexpected end of format string" : "Missing comma in format");
-      return head;
+      if (t != FMT_RPAREN) record_error(t == FMT_END ? "Unexpected end of format string" : "Missing comma in format");
+      break;
     }
     if (state == OPTIONAL_COMMA) {
       state = ITEM;
       if (t == FMT_COMMA) continue;
-      if (t == FMT_RPAREN) return head;
     }
-    int repeat = 1;
-    if (t == FMT_POSINT) {
-      repeat = fmt.value;
-      t = format_lex();
-      if (t == FMT_LPAREN) {
-        fnode *group = get_fnode(&head, &tail, FMT_LPAREN);
-        group->repeat = repeat;
-        group->u.child = parse_format_list();
-        state = BETWEEN;
-      } else if (t == FMT_X) {
-        fnode *x = get_fnode(&head, &tail, FMT_X);
-        x->repeat = 1;
-        x->u.n = repeat;
-        state = BETWEEN;
-      } else if (t == FMT_P) {
-        fnode *p = get_fnode(&head, &tail, FMT_P);
-        p->repeat = 1;
-        p->u.n = repeat;
-        state = OPTIONAL_COMMA;
-      } else if (is_data_descriptor(t)) {
-        parse_data_descriptor(&head, &tail, t, repeat);
-        state = BETWEEN;
-      } else {
-        record_error("Unexpected element in format");
-      }
-      continue;
+    if (t == FMT_RPAREN || t == FMT_BADSTRING) break;  // a bad literal has said what is wrong
+    if (t == FMT_END) {
+      record_error("Unexpected end of format string");
+      break;
     }
-    switch (t) {
-      case FMT_RPAREN: return head;
-      case FMT_LPAREN: {
-        fnode *group = get_fnode(&head, &tail, FMT_LPAREN);
-        group->repeat = 1;
-        group->u.child = parse_format_list();
-        state = BETWEEN;
-        break;
-      }
-      case FMT_X: {
-        fnode *x = get_fnode(&head, &tail, FMT_X);
-        x->repeat = 1;
-        x->u.n = 1;
-        state = BETWEEN;
-        break;
-      }
-      case FMT_STRING: {
-        fnode *s = get_fnode(&head, &tail, FMT_STRING);
-        s->repeat = 1;
-        s->u.string.p = fmt.string;
-        s->u.string.length = fmt.value;
-        state = OPTIONAL_COMMA;
-        break;
-      }
-      case FMT_SIGNED_INT: {
-        const int k = fmt.value;
-        if (format_lex() != FMT_P) {
-          record_error("Expected P edit descriptor in format");
-          break;
-        }
-        fnode *p = get_fnode(&head, &tail, FMT_P);
-        p->repeat = 1;
-        p->u.n = k;
-        state = OPTIONAL_COMMA;
-        break;
-      }
-      case FMT_SLASH:
-      case FMT_COLON:
-      case FMT_DOLLAR:
-        get_fnode(&head, &tail, t)->repeat = 1;
-        state = OPTIONAL_COMMA;
-        break;
-      case FMT_S:
-      case FMT_SS:
-      case FMT_SP:
-      case FMT_BN:
-      case FMT_BZ:
-        get_fnode(&head, &tail, t)->repeat = 1;
-        state = BETWEEN;
-        break;
-      case FMT_T:
-      case FMT_TL:
-      case FMT_TR: {
-        fnode *f = get_fnode(&head, &tail, t);
-        f->repeat = 1;
-        if (format_lex() != FMT_POSINT) {
-          record_error("Positive width required with T descriptor in format");
-          break;
-        }
-        f->u.n = fmt.value;
-        state = BETWEEN;
-        break;
-      }
-      case FMT_BADSTRING: return head;
-      case FMT_END: record_error("Unexpected end of format string"); return head;
-      default:
-        if (is_data_descriptor(t)) {
-          parse_data_descriptor(&head, &tail, t, 1);
-          state = BETWEEN;
-        } else {
-          record_error("Unexpected element in format");
-        }
-        break;
+    if (t == FMT_STRING) {
+      fnode *s = get_fnode(&list.head, &list.tail, FMT_STRING);
+      s->repeat = 1;
+      s->u.string.p = fmt.string;
+      s->u.string.length = fmt.value;
+      state = OPTIONAL_COMMA;
+    } else if (t == FMT_COLON) {
+      // Stops the walk where no item is left.
+      get_fnode(&list.head, &list.tail, FMT_COLON)->repeat = 1;
+      state = OPTIONAL_COMMA;
+    } else if (t == FMT_POSINT) {
+      // A repeat count stands before a group, an X or a data descriptor.
+      const int repeat = fmt.value;
+      state = parse_element(list, format_lex(), repeat);
+    } else {
+      state = parse_element(list, t, 1);
     }
   }
+  return list.head;
 }
 
 }  // namespace
 
-void parse_format() {
-  g.reversion_flag = 0;
-  // A statement that failed and took its branch left its own nodes behind.
-  if (statement_nodes_held()) release_statement_nodes();
-  fmt.format_start = ioparm.format;
-  fmt.format_total_len = ioparm.format_len;
-
-  // A text parsed before reuses its tree; the caret of a later error stands where
-  // this parse would have ended.
-  if (const kept_format *k = find_kept_format(ioparm.format, ioparm.format_len, g.mode); k != nullptr) {
-    fmt.format_string = k->parse_end;
-    begin_kept_walk(*k);
-    return;
-  }
-
+fnode *parse_format() {
   fmt.format_string = ioparm.format;
   fmt.format_string_len = ioparm.format_len;
   fmt.saved_token = FMT_NONE;
@@ -400,29 +356,27 @@ void parse_format() {
     record_error("Missing initial left parenthesis in format");
   else
     tree->u.child = parse_format_list();
-
-  if (fmt.error != nullptr) {
-    begin_tree_walk(nullptr);
-    format_error(nullptr, fmt.error);
-    return;
-  }
-  if (const kept_format *k = keep_format(tree, ioparm.format, ioparm.format_len, fmt.format_string); k != nullptr)
-    begin_kept_walk(*k);
-  else
-    begin_tree_walk(tree);  // parsed for this statement alone, released at its end
+  if (fmt.error == nullptr) return tree;
+  format_error(nullptr, fmt.error);
+  return nullptr;
 }
+
+const char *format_parse_end() { return fmt.format_string; }
+
+void resume_format(const char *parse_end) { fmt.format_string = parse_end; }
 
 void format_error(const fnode *node, const char *message) {
   static char report[512];
   const char *position = node != nullptr ? node->source : fmt.format_string;
-  const int p = static_cast<int>(position - fmt.format_start);
+  const char *text = ioparm.format;
+  const int p = static_cast<int>(position - text);
   const int start = p > 60 ? p - 40 : 0;
-  int excerpt = fmt.format_total_len - start;
+  int excerpt = ioparm.format_len - start;
   if (excerpt > 80) excerpt = 80;
   if (excerpt < 0) excerpt = 0;
   int caret = p - start - 1;
   if (caret < 0) caret = 0;
-  std::snprintf(report, sizeof report, "%s\n%.*s\n%*s^", message, excerpt, fmt.format_start + start, caret, "");
+  std::snprintf(report, sizeof report, "%s\n%.*s\n%*s^", message, excerpt, text + start, caret, "");
   release_statement_nodes();
   generate_error(ERROR_FORMAT, report);
 }

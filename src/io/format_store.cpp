@@ -1,22 +1,10 @@
-// The node store and the formats kept from one statement to the next: each kept tree
-// with its walk recorded once, and the spans that let a field go with what follows it.
+// The formats kept from one statement to the next: each kept tree with its walk recorded
+// once, and the spans that let a field go with what follows it.
 #include "io/format_store.h"
 
 #include <cstring>
-#include <iterator>
 
-#include "io/format_walk.h"
 #include "io/roads.h"
-#include "io/write.h"
-#include "runtime/error.h"
-
-format_store fnode_store;
-
-// A node allocated beyond the fixed table, kept on a list until it is released.
-struct extra_node {
-  fnode node;
-  extra_node *next_extra;
-};
 
 namespace {
 
@@ -31,8 +19,6 @@ struct {
   fnode *walk[KEPT_WALK_SIZE];
   walk_span spans[KEPT_WALK_SIZE];  // beside the walks, index for index, one more after each
   int walk_used;
-  const walk_span *item_spans[KEPT_WALK_SIZE + 2 * KEPT_FORMATS];
-  int item_spans_used;
 } kept;
 
 // Records the order in which a fresh tree hands out its nodes, and the index where a
@@ -101,68 +87,7 @@ void gather(const kept_format &k, walk_span &span, int from) {
   }
   span.next = j;
   const format_token after = j < k.walk_length ? k.walk[j]->format : FMT_NONE;
-  span.data_next = after == FMT_I || after == FMT_F || after == FMT_A;
-  if (span.glue_length <= 16)
-    std::memcpy(span.glue_words, kept.glue + span.glue_at, static_cast<std::size_t>(span.glue_length));
-}
-
-// What the record window's leaf routines need of a span: see walk_span.
-void prepare_window_field(const kept_format &k, walk_span &span) {
-  const int w = span.width;
-  if (w < 1) return;
-  if (k.mode == READING) {
-    // Integers of up to four places, the one-decimal F of the card's latitude and
-    // longitude, and short characters are read in place.
-    const bool leaf = (span.type == BT_INTEGER && w <= 4) || (span.type == BT_REAL && span.m == 1 && w <= 4) ||
-                      (span.type == BT_CHARACTER && w <= 16);
-    span.leaf_type = leaf ? span.type : BT_NULL;
-    return;
-  }
-  if (span.glue_length > 16 || w > (span.type == BT_CHARACTER ? 16 : 8)) return;
-  span.shift = 8 * (8 - w);
-  if (span.type == BT_INTEGER) {
-    if (span.m == 0 || span.m > w) return;
-    int limit = 1;
-    for (int i = 0; i < w && limit < 10000; ++i) limit *= 10;
-    span.limit = limit;
-    span.zeros = zero_places(span.m);
-  } else if (span.type == BT_REAL && span.m != 1) {
-    return;
-  }
-  span.leaf_type = span.type;
-}
-
-// The bytes of a span's field and of what goes with it, when they are fixed; -1 otherwise.
-int span_bytes(const walk_span &span) {
-  if (!span.plain || (span.type != BT_NULL && span.width <= 0)) return -1;
-  return (span.type != BT_NULL ? span.width : 0) + span.glue_length + span.skip;
-}
-
-// Lays out one whole pass as a record, when every node of it goes in one piece with a
-// field of fixed width and its end either ends the walk or restarts it without a report:
-// where each field stands, and the span of each item by its number. Answers the bytes of
-// the record, or -1.
-int lay_out_record(kept_format &k) {
-  if (k.data_in_walk && k.restart_at == k.walk_length) return -1;  // nothing to restart
-  const walk_span **items = kept.item_spans + kept.item_spans_used;
-  const int room = static_cast<int>(std::size(kept.item_spans)) - kept.item_spans_used;
-  int count = 0;
-  int total = 0;
-  for (walk_span *span = &k.lead;; span = &k.spans[span->next]) {
-    const int bytes = span_bytes(*span);
-    if (bytes < 0 || count + 2 > room) return -1;
-    span->offset = total;
-    total += bytes;
-    items[count++] = span;
-    if (span->next == k.walk_length) break;
-    if (!span->data_next) return -1;
-  }
-  walk_span &after = k.spans[k.walk_length];
-  after.offset = total;
-  items[count++] = &after;
-  k.item_spans = items;
-  kept.item_spans_used += count;
-  return total;
+  span.data_next = is_data_descriptor(after);
 }
 
 // Works out the span of every data descriptor of a recorded walk and of the lead before
@@ -174,18 +99,16 @@ void record_spans(kept_format &k) {
     span = walk_span{};
     if (i == k.walk_length) continue;
     const fnode *d = k.walk[i];
-    if (d->format != FMT_I && d->format != FMT_F && d->format != FMT_A) continue;
+    if (!is_data_descriptor(d->format)) continue;
     span.type = d->format == FMT_I ? BT_INTEGER : d->format == FMT_F ? BT_REAL : BT_CHARACTER;
     span.width = d->format == FMT_A ? d->u.w : d->u.w > 0 ? d->u.w : 0;
     span.m = d->format == FMT_I ? d->u.integer.m : d->format == FMT_F ? d->u.real.d : 0;
     span.plain = span.width != 0;
     gather(k, span, i + 1);
-    prepare_window_field(k, span);
   }
   k.lead = walk_span{};
   k.lead.plain = true;
   gather(k, k.lead, 0);
-  k.record_length = lay_out_record(k);
 }
 
 // Copies a text into the store; none when the store has no room for it.
@@ -201,44 +124,14 @@ const char *keep_text(const char *text, int length) {
 
 const char *const span_glue = kept.glue;
 
-fnode *new_fnode() {
-  fnode *f;
-  if (fnode_store.avail < FARRAY_SIZE) {
-    f = &fnode_store.array[fnode_store.avail++];
-    *f = fnode{};
-  } else {
-    auto *extra = static_cast<extra_node *>(get_mem(sizeof(extra_node)));
-    extra->next_extra = fnode_store.extra;
-    fnode_store.extra = extra;
-    f = &extra->node;
-  }
-  return f;
-}
-
-void release_statement_nodes() {
-  while (fnode_store.extra != nullptr) {
-    extra_node *next = fnode_store.extra->next_extra;
-    free_mem(fnode_store.extra);
-    fnode_store.extra = next;
-  }
-  // Only the nodes handed out can be dirty; the rest of the table is still clear.
-  const int first = fnode_store.kept;
-  if (fnode_store.avail > first)
-    std::memset(static_cast<void *>(fnode_store.array + first), 0,
-                sizeof(fnode) * static_cast<std::size_t>(fnode_store.avail - first));
-  fnode_store.avail = first;
-}
-
 void free_fnodes() {
   kept.count = 0;
   kept.found = nullptr;
   kept.glue_used = 0;
   kept.texts_used = 0;
   kept.walk_used = 0;
-  kept.item_spans_used = 0;
   fnode_store.kept = 0;
   release_statement_nodes();
-  begin_tree_walk(nullptr);
 }
 
 void clear_kept_walk_state(const kept_format &k) {
@@ -256,10 +149,6 @@ bool same_format(const kept_format &k, const char *text, int length, unit_mode m
          std::memcmp(k.copy, text, static_cast<std::size_t>(length)) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 [[gnu::noinline]] const kept_format *search_kept_formats(const char *text, int length, unit_mode mode) {
   for (int i = 0; i < kept.count; ++i)
     if (same_format(kept.format[i], text, length, mode)) return kept.found = &kept.format[i];
@@ -270,11 +159,8 @@ namespace {
 
 const kept_format *find_kept_format(const char *text, int length, unit_mode mode) {
   // Statements come in runs of one format: the one found last is tried first.
-  const kept_format *k = kept.found;
-  if (k == nullptr || k->text != text || k->length != length || k->mode != mode)
-    return search_kept_formats(text, length, mode);
-  if (std::memcmp(k->copy, text, static_cast<std::size_t>(length)) != 0) return search_kept_formats(text, length, mode);
-  return k;
+  if (const kept_format *k = kept.found; k != nullptr && same_format(*k, text, length, mode)) return k;
+  return search_kept_formats(text, length, mode);
 }
 
 const kept_format *keep_format(fnode *tree, const char *text, int length, const char *parse_end) {
@@ -288,12 +174,12 @@ const kept_format *keep_format(fnode *tree, const char *text, int length, const 
   k.length = length;
   k.mode = g.mode;
   k.copy = copy;
+  k.index = kept.count;
   k.root = tree;
   k.last_group = find_last_group(tree);
   k.parse_end = parse_end;
   k.first_node = static_cast<int>(tree - fnode_store.array);
   k.end_node = fnode_store.avail;
-  k.record_length = -1;
   if (record_walk(k)) record_spans(k);
 
   fnode_store.kept = fnode_store.avail;

@@ -1,13 +1,9 @@
-// The node store, and the formats kept from one statement to the next: a parsed tree
-// with the order its walk hands out the nodes, recorded once, and the span of every
-// data descriptor in that order.
+// The formats kept from one statement to the next: a parsed tree with the order its walk
+// hands out the nodes, recorded once, and the span of every data descriptor in that order.
 #pragma once
 
-#include <cstdint>
+#include "io/format_nodes.h"
 
-#include "io/format.h"
-
-inline constexpr int FARRAY_SIZE = 200;
 // How many format texts are kept at most; a new text after them is parsed for its
 // statement alone and walked node by node.
 inline constexpr int KEPT_FORMATS = 16;
@@ -18,24 +14,8 @@ inline constexpr int KEPT_GLUE_SIZE = 4096;
 inline constexpr int KEPT_WALK_SIZE = 1024;
 inline constexpr int KEPT_TEXT_SIZE = 4096;
 
-// The node store: a fixed table, and nodes allocated one by one beyond it. The trees of
-// the formats kept between statements lie at the front of the table.
-struct format_store {
-  fnode array[FARRAY_SIZE];
-  int avail;
-  struct extra_node *extra;  // nodes allocated beyond the table
-  int kept;                  // nodes at the front of the table held by kept trees
-};
-extern format_store fnode_store;
-
-// A zero-filled node: from the table while it lasts, then allocated.
-fnode *new_fnode();
-// Releases every node, the kept trees too, and clears the table.
+// Releases every node, the kept trees too, and forgets the kept formats.
 void free_fnodes();
-// Releases the nodes of a format parsed for the current statement alone; a statement
-// of a kept format holds none.
-void release_statement_nodes();
-inline bool statement_nodes_held() { return fnode_store.extra != nullptr || fnode_store.avail != fnode_store.kept; }
 
 // A data descriptor of a recorded walk with what follows it up to the next data
 // descriptor: the item type it takes, its field, where the walk goes on, and whether the
@@ -52,19 +32,6 @@ struct walk_span {
   int glue_at;     // a write: the glue's bytes in span_glue
   int glue_length;
   int skip;  // a read: the positions the X nodes between skip
-  // The record window's items, worked out once. offset: where the field stands in the
-  // record (what goes with it ends where the next item's field stands). leaf_type is the type of an item
-  // that the leaf item routine takes (of size 4, or of the field's width for A); an
-  // item of any other type goes the general road. Writing, an I field of 0 <= v < limit
-  // or an F field with one decimal, of at most eight places, is the word of its last
-  // eight places (zeros for Iw.m as zero_places gives them) shifted down by shift bits,
-  // and the glue, at most sixteen bytes, is these two words.
-  int offset;
-  bt leaf_type;
-  int limit;
-  int shift;
-  std::uint64_t zeros;
-  std::uint64_t glue_words[2];
 };
 
 // A format kept after its first successful parse.
@@ -73,6 +40,7 @@ struct kept_format {
   int length;        // with the text itself, compared against the copy below, so
   unit_mode mode;    // that a text changed in place is parsed anew
   const char *copy;
+  int index;  // its place among the kept formats, 0 for the first kept
   fnode *root;
   fnode *last_group;      // where a restarted walk begins; none for the whole format
   const char *parse_end;  // the parser's cursor at the end: the caret of later errors
@@ -85,12 +53,6 @@ struct kept_format {
   bool data_in_walk;  // a data descriptor in the whole walk, and in its tail from
   bool data_in_tail;  // restart_at on: whether the end of a pass restarts the format
   walk_span lead;     // the nodes before the first data descriptor
-  // The bytes of one pass when every node of it goes in one piece with its field: the
-  // room a write takes, the bytes a read reads. -1 when some node does not.
-  int record_length;
-  // Then, the span of each item of the pass by its number: the lead for item 0, and the
-  // entry after the walk's end for the item after the last.
-  const walk_span *const *item_spans;
 };
 
 // The kept format of the statement's text, or none.

@@ -10,7 +10,7 @@
 
 #include "io/bytes.h"
 #include "io/roads.h"
-#include "io/transfer.h"
+#include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/error.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/format.h"
+#include "io/format_nodes.h"
 #include "io/io.h"
 
 // Set when a field ended at a line feed or at the end of the data.

@@ -8,20 +8,17 @@
 #include "io/format_walk.h"
 #include "io/lock.h"
 #include "io/read.h"
+#include "io/record_window.h"
 #include "io/unit.h"
 #include "io/unix.h"
 #include "io/write.h"
 #include "runtime/error.h"
 
-unit_record *current_unit;
-
 namespace {
 
-constexpr item_routines list_items = {
-    [](void *p, int kind) { list_formatted_write(BT_INTEGER, p, kind); },
-    [](void *p, int kind) { list_formatted_write(BT_REAL, p, kind); },
-    [](void *p, int length) { list_formatted_write(BT_CHARACTER, p, length); },
-};
+// A list-directed statement writes character items only.
+[[noreturn]] void list_write_of_number(void * /*item*/, int /*kind*/) { internal_error("Bad type for list write"); }
+constexpr item_routines list_items = {list_write_of_number, list_write_of_number, list_formatted_write};
 
 // The item routines of the statement: list-directed, or those of its format's walk.
 const item_routines *items = &list_items;
@@ -47,8 +44,9 @@ void data_transfer_init(int read_flag) {
     generate_error(ERROR_BAD_ACTION, "Cannot write to file opened for READ");
   if (ioparm.library_return != LIBRARY_OK) return;
 
+  const kept_format *kept = nullptr;
   if (ioparm.format != nullptr) {
-    parse_format();
+    kept = begin_statement_format();
     if (ioparm.library_return != LIBRARY_OK) return;
   }
 
@@ -56,8 +54,8 @@ void data_transfer_init(int read_flag) {
   sf_seen_eor = 0;
   current_unit->mode = g.mode;
   g.blank_status = current_unit->flags.blank;
-  g.sign_status = SIGN_S;
-  g.scale_factor = 0;
+  g.sign_status = SIGN_S;  // no descriptor changes them: signs and scale stay
+  g.scale_factor = 0;      // the defaults, which the editing assumes
   g.seen_dollar = 0;
   g.first_item = 1;
 
@@ -66,7 +64,31 @@ void data_transfer_init(int read_flag) {
     current_unit->read_bad = 1;
   }
   // The descriptors before the first data descriptor act at once.
-  items = ioparm.format != nullptr ? begin_formatted_transfer() : &list_items;
+  items = ioparm.format != nullptr ? begin_formatted_transfer(kept) : &list_items;
+}
+
+const kept_format *begin_statement_format() {
+  g.reversion_flag = 0;
+  // A statement that failed and took its branch left its own nodes behind.
+  if (statement_nodes_held()) release_statement_nodes();
+  // A text parsed before reuses its tree.
+  if (const kept_format *k = find_kept_format(ioparm.format, ioparm.format_len, g.mode); k != nullptr) {
+    begin_kept_walk(*k);
+    return k;
+  }
+  fnode *tree = parse_format();
+  if (tree == nullptr) {
+    begin_tree_walk(nullptr);
+    return nullptr;
+  }
+  const kept_format *k = keep_format(tree, ioparm.format, ioparm.format_len, format_parse_end());
+  if (k == nullptr) {
+    begin_tree_walk(tree);  // parsed for this statement alone, released at its end
+    return nullptr;
+  }
+  lay_out_window(*k);
+  begin_kept_walk(*k);
+  return k;
 }
 
 void st_read() {
@@ -94,13 +116,6 @@ void transfer_real(void *p, int kind) {
 }
 void transfer_character(void *p, int length) {
   if (item_taken()) items->character(p, length);
-}
-
-void next_record(int done) {
-  if (g.mode == READING)
-    next_record_r();
-  else
-    next_record_w(done);
 }
 
 void finalize_transfer() {

@@ -3,8 +3,7 @@
 
 #include "io/io.h"
 
-// The unit of the statement in progress.
-extern unit_record *current_unit;
+struct kept_format;
 
 void st_read();
 void st_read_done();
@@ -15,16 +14,10 @@ void transfer_integer(void *p, int kind);
 void transfer_real(void *p, int kind);
 void transfer_character(void *p, int length);
 
-// The routines that take a statement's items, one for each type of item the transfer
-// operations pass: chosen at the statement's start by its kind, and by the road its
-// format's walk takes.
-struct item_routines {
-  void (*integer)(void *item, int kind);
-  void (*real)(void *item, int kind);
-  void (*character)(void *item, int length);
-};
-
 void data_transfer_init(int read_flag);
 void finalize_transfer();
-// Ends the current record; with done 0 the next one opens at once.
-void next_record(int done);
+
+// Finds or parses the statement's format (ioparm.format) and begins a fresh walk of it;
+// answers its kept format, or none for a format parsed for the statement alone or one
+// that failed to parse.
+const kept_format *begin_statement_format();

@@ -4,6 +4,8 @@
 #include "io/unix.h"
 #include "runtime/error.h"
 
+unit_record *current_unit;
+
 namespace {
 
 constexpr int MAX_UNITS = 16;

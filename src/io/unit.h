@@ -3,6 +3,9 @@
 
 #include "io/io.h"
 
+// The unit of the statement in progress.
+extern unit_record *current_unit;
+
 unit_record *find_unit(int unit_number);
 // Makes a zero-filled unit record with that number and enters it in the table.
 unit_record *insert_unit(int unit_number);

@@ -9,16 +9,9 @@
 
 #include "io/bytes.h"
 #include "io/roads.h"
-#include "io/transfer.h"
+#include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/error.h"
-
-namespace {
-
-// 1 when the previous list-directed item of the statement was of character type.
-int char_flag;
-
-}  // namespace
 
 char *write_block(int length) {
   unit_record *u = current_unit;
@@ -296,40 +289,18 @@ int write_char(char c) {
 }
 
 void write_character(const char *source, int length) {
-  const unit_delim delim = current_unit->flags.delim;
-  if (delim == DELIM_NONE) {
-    if (length == 0) return;
-    if (char *p = write_block(length); p != nullptr) std::memcpy(p, source, static_cast<std::size_t>(length));
-    return;
-  }
-  const char quote = delim == DELIM_APOSTROPHE ? '\'' : '"';
-  int extra = 0;
-  for (int i = 0; i < length; ++i)
-    if (source[i] == quote) ++extra;
-  char *p = write_block(2 + length + extra);
-  if (p == nullptr) return;
-  *p++ = quote;
-  for (int i = 0; i < length; ++i) {
-    *p++ = source[i];
-    if (source[i] == quote) *p++ = quote;
-  }
-  *p = quote;
+  if (length == 0) return;
+  if (char *p = write_block(length); p != nullptr) std::memcpy(p, source, static_cast<std::size_t>(length));
 }
 
-void list_formatted_write(bt type, void *p, int size) {
+void list_formatted_write(void *item, int length) {
+  // The record begins with a blank; character items follow each other without a
+  // separator, undelimited.
   if (g.first_item) {
     g.first_item = 0;
-    char_flag = 0;
     if (write_char(' ') != 0) return;
-  } else if (!(type == BT_CHARACTER && char_flag && current_unit->flags.delim == DELIM_NONE)) {
-    char *q = write_block(options.separator_len);
-    if (q == nullptr) return;
-    std::memcpy(q, options.separator, static_cast<std::size_t>(options.separator_len));
   }
-  // The converter writes character items only in list-directed statements.
-  if (type != BT_CHARACTER) internal_error("Bad type for list write");
-  write_character(static_cast<const char *>(p), size);
-  char_flag = type == BT_CHARACTER;
+  write_character(static_cast<const char *>(item), length);
 }
 
 void pre_position() {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "io/bytes.h"
-#include "io/format.h"
+#include "io/format_nodes.h"
 #include "io/io.h"
 #include "io/roads.h"
 #include "runtime/error.h"
@@ -24,7 +24,8 @@ void edit_real_general(char *field, int w, int d, const void *source, int kind);
 // its 25-digit decimal text.
 void edit_f(char *field, int w, int d, double value);
 
-void list_formatted_write(bt type, void *p, int size);
+// A character item of a list-directed write.
+void list_formatted_write(void *item, int length);
 // The leading blank of a list-directed record; 1 when it got no room.
 int write_char(char c);
 void write_character(const char *source, int length);
@@ -46,6 +47,15 @@ void pre_position();
 void next_record_w(int done);
 
 // --- The routines of one field ---
+
+// Whether the editing takes an item of that type and size: integers of 1, 2, 4 and 8
+// bytes, reals of 4 and 8, characters of any length. Any other ends the run in the
+// general editing, which the general walk reaches.
+inline bool editable_item(bt type, int size) {
+  if (type == BT_INTEGER) return size == 1 || size == 2 || size == 4 || size == 8;
+  if (type == BT_REAL) return size == 4 || size == 8;
+  return type == BT_CHARACTER;
+}
 
 [[gnu::always_inline]] inline sign_t calculate_sign(int negative_flag) {
   if (negative_flag) return SIGN_MINUS;
@@ -119,24 +129,6 @@ inline int decimal_digits(std::uint64_t v) {
 
 inline void write_x(const fnode *f) {
   if (char *p = write_block(f->u.n); p != nullptr) fill_bytes(p, ' ', f->u.n);
-}
-
-// The characters a literal produces, a doubled delimiter counting once, copied to to.
-inline void copy_literal(char *to, const fnode *f) {
-  const int length = f->u.string.length;
-  const char *q = f->u.string.p;
-  // Without a doubled delimiter the literal stands in the text as it is written out:
-  // the node's source is just past its closing delimiter.
-  if (f->source - q - 1 == length) {
-    copy_bytes(to, q, length);
-    return;
-  }
-  const char delimiter = q[-1];
-  for (int i = 0; i < length; ++i) {
-    const char c = *q++;
-    to[i] = c;
-    if (c == delimiter && c != 'H' && c != 'h') ++q;  // the doubled partner
-  }
 }
 
 inline void write_constant_string(const fnode *f) {

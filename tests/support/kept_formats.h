@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "io/format.h"
 #include "io/format_store.h"
 #include "io/io.h"
+#include "io/transfer.h"
 
 // Takes every place for a kept format with texts of its own; the store is forgotten first.
 inline void fill_kept_formats() {
@@ -20,7 +20,7 @@ inline void fill_kept_formats() {
     ioparm.format = texts[i].data();
     ioparm.format_len = static_cast<int>(texts[i].size());
     g.mode = WRITING;
-    parse_format();
+    begin_statement_format();
   }
   ioparm = saved;
   g.mode = mode;
