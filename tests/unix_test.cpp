@@ -1,6 +1,6 @@
 // Descriptor streams against real descriptors: when buffered output reaches the
 // operating system and in what pieces, failed and partial writes, where output lands,
-// text-mode input over a pipe, and which access open_external obtains.
+// text-mode input over a pipe, which access open_external obtains, and a stream's kind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -462,6 +462,47 @@ TEST_F(StreamTest, AStreamWithAnotherTableIsAskedEveryTime) {
   for (int i = 0; i < 10; ++i) ASSERT_NE(take_room(s, 3), nullptr);
   EXPECT_EQ(asked, 10);
 }
+
+// The kind of a stream is told by its table: a shim around a descriptor stream is not
+// one, and fd_all_consumed answers false for it, even with the file inside read to its end.
+TEST_F(StreamTest, AShimIsNotADescriptorStreamAndCannotTellTheEnd) {
+  const std::string path = dir_.file("track");
+  ASSERT_TRUE(rs::write_file(path, "card\n"));
+  unit_action action = ACTION_READ;
+  OwnedStream inner(open_external(path.c_str(), &action));
+  ASSERT_NE(inner, nullptr) << std::strerror(errno);
+  ShimStream shim(inner.get());
+  EXPECT_TRUE(is_descriptor_stream(inner.get()));
+  EXPECT_TRUE(is_descriptor_stream(init_error_stream()));  // the write side of a table only
+  EXPECT_FALSE(is_descriptor_stream(&shim.st));
+
+  std::string text;
+  for (int guard = 0; guard < 100; ++guard) {
+    int one = 1;
+    const char *p = shim.st.alloc_r_at(&shim.st, &one, -1);
+    ASSERT_NE(p, nullptr);
+    if (one == 0) break;
+    text += *p;
+  }
+  EXPECT_EQ(text, "card\n");
+  EXPECT_FALSE(fd_all_consumed(&shim.st));
+  EXPECT_TRUE(fd_all_consumed(inner.get()));
+}
+
+#ifndef NDEBUG
+// The queries of a reader that follows positions take a descriptor stream only; a debug
+// build stops at another kind before its record would be read.
+TEST_F(StreamTest, PositionQueriesRefuseAStreamOfAnotherKind) {
+  OwnedStream inner(fd_to_stream(::open("/dev/null", O_RDONLY | O_CLOEXEC), ACTION_READ));
+  ShimStream shim(inner.get());
+  refill_watch watch_of_refills{};
+  int n = 0;
+  file_offset at = 0;
+  EXPECT_DEATH(fd_watch_refills(&shim.st, &watch_of_refills), "is_descriptor_stream");
+  EXPECT_DEATH(fd_handed_out(&shim.st), "is_descriptor_stream");
+  EXPECT_DEATH(fd_buffered(&shim.st, &n, &at), "is_descriptor_stream");
+}
+#endif
 
 // A terminal gets every burst at once; the same burst on a pipe stays buffered.
 TEST_F(StreamTest, TerminalGetsEachBurstAtItsSfree) {

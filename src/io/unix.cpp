@@ -12,7 +12,14 @@
 
 namespace {
 
-unix_stream *as_unix(stream *s) { return reinterpret_cast<unix_stream *>(s); }
+// The record of a stream that an operation of its own table was called on.
+unix_stream *own_record(stream *s) { return reinterpret_cast<unix_stream *>(s); }
+
+// The record of a stream handed to a query, which takes a descriptor stream only.
+unix_stream *as_unix(stream *s) {
+  assert(is_descriptor_stream(s));
+  return reinterpret_cast<unix_stream *>(s);
+}
 
 // Whether the end of a burst of writes hands the dirty bytes over: a terminal's line, a
 // block larger than the buffer, or a run without buffering.
@@ -176,7 +183,7 @@ char *fd_refill(unix_stream *s, int *length) {
 // A close is final: the unit that owned the stream is gone afterwards, so the
 // descriptor and the memory are released even when the last flush failed.
 try_result fd_close(stream *strm) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   shut_window(s);
   const bool flushed = fd_flush(s) == SUCCESS;
@@ -189,7 +196,7 @@ try_result fd_close(stream *strm) {
 }
 
 try_result fd_seek(stream *strm, file_offset offset) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   shut_window(s);
   s->logical_offset = offset;
@@ -197,7 +204,7 @@ try_result fd_seek(stream *strm, file_offset offset) {
 }
 
 try_result fd_truncate(stream *strm) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   if (fd_flush(s) == FAILURE) return FAILURE;
   if (!host_truncate(s->fd, s->logical_offset)) return FAILURE;
@@ -228,14 +235,14 @@ constexpr stream unix_operations = {
 unix_stream report_stream;
 
 try_result fd_sfree(stream *strm) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   if (s->ndirty != 0 && flushes_at_burst_end(s)) return fd_flush(s);
   return SUCCESS;
 }
 
 char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   shut_window(s);
   if (where != -1 && where != s->logical_offset) return nullptr;  // forward reading only
@@ -254,7 +261,7 @@ char *fd_alloc_r_at(stream *strm, int *length, file_offset where) {
 
 // NOLINTNEXTLINE(readability-non-const-parameter): its type is the stream table's alloc_w_at
 char *fd_alloc_w_at(stream *strm, int *length, file_offset where) {
-  unix_stream *s = as_unix(strm);
+  unix_stream *s = own_record(strm);
   catch_up(s);
   shut_window(s);  // the buffer may change under it
   const int n = *length;
@@ -343,7 +350,15 @@ stream *init_error_stream() {
   return &s->st;
 }
 
+bool is_descriptor_stream(const stream *s) {
+  if (s == &report_stream.st) return true;  // the write side of the table only
+  return s->alloc_w_at == fd_alloc_w_at && s->alloc_r_at == fd_alloc_r_at && s->sfree == fd_sfree &&
+         s->close == fd_close && s->seek == fd_seek && s->truncate == fd_truncate;
+}
+
 bool fd_all_consumed(stream *strm) {
+  // Only the stream's own record tells; a stream of another kind has none to ask.
+  if (!is_descriptor_stream(strm)) return false;
   unix_stream *s = as_unix(strm);
   catch_up(s);
   if (s->logical_offset < s->buffer_offset + s->active || s->pending_cr) return false;

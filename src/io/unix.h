@@ -1,6 +1,6 @@
-// Buffered byte streams on operating-system file descriptors, and the host calls of
-// the layer that the streams stand on: opening files, the standard descriptors, the exit.
-// The calls themselves are in unix_posix.cpp (unix_host.h is their seam).
+// Buffered byte streams on operating-system file descriptors, and the host calls of the
+// layer that they stand on: opening files, the standard descriptors, the exit. The calls
+// are behind unix_host.h, one file per kind of host: unix_posix.cpp and unix_windows.cpp.
 #pragma once
 
 #include <cassert>
@@ -53,13 +53,18 @@ inline void take_window_room(stream *s, int n) {
   s->room_next += n;
 }
 
-// True when a reading descriptor stream has handed out every byte its file holds. It and
-// the queries below take a descriptor stream, as every unit's stream is.
+// Whether s is a descriptor stream (made by fd_to_stream, or the report stream), told
+// by its operation table: a stream of another kind (a test's shim) has a table of its own.
+bool is_descriptor_stream(const stream *s);
+
+// True when a reading descriptor stream has handed out every byte its file holds; false
+// for a stream of another kind, which cannot tell.
 bool fd_all_consumed(stream *s);
 
 // For a reader that follows positions in a descriptor stream being read: the watch told
 // of every buffer before it is refilled; the number of bytes handed out so far (after the
 // text-mode rules); and the bytes the buffer holds, with the offset of the first in *at.
+// These take a descriptor stream only, as every unit's stream is (asserted).
 void fd_watch_refills(stream *s, refill_watch *watch);
 file_offset fd_handed_out(stream *s);
 const char *fd_buffered(stream *s, int *n, file_offset *at);
