@@ -4,11 +4,13 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 // Copies n <= 16 bytes with two overlapping moves of a fixed size, never a call.
 [[gnu::always_inline]] inline void copy_small(char *to, const char *from, int n) {
+  assert(n <= 16);
   if (n >= 8) {
     std::uint64_t head, tail;
     std::memcpy(&head, from, 8);
@@ -43,6 +45,7 @@
 // Fills n <= 16 bytes with c (nothing for n of 0 or less) with overlapping stores,
 // never a call.
 [[gnu::always_inline]] inline void fill_small(char *to, char c, int n) {
+  assert(n <= 16);
   const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
   if (n >= 8) {
     std::memcpy(to, &word, 8);
@@ -112,8 +115,9 @@ inline constexpr auto four_places_table = [] {
   return table;
 }();
 
-// The text of 0 <= v < 10000 in four characters, as a word: built in registers, since
-// a field assembled in memory and read back in other sizes stalls from store to load.
+// The text of 0 <= v < 10000 in four characters, as a word: one load from the table.
+// The callers build a field's word from it in registers, since a field assembled in
+// memory and read back in other sizes stalls from store to load.
 [[gnu::always_inline]] inline std::uint32_t four_places(unsigned v) { return four_places_table[v]; }
 
 // The texts of 0.0 to 999.9 with one decimal, right-aligned over blanks in eight places
@@ -136,6 +140,7 @@ inline constexpr auto one_decimal_table = [] {
 
 // Stores the last n characters of a word of eight (1 <= n <= 8) at to.
 [[gnu::always_inline]] inline void store_last(char *to, std::uint64_t word, int n) {
+  assert(n >= 1 && n <= 8);
   word >>= 8 * (8 - n);
   if (n >= 4) {
     const auto head = static_cast<std::uint32_t>(word);
@@ -155,6 +160,7 @@ inline constexpr auto one_decimal_table = [] {
 // A right-aligned field of 0 < w <= 16 characters whose last eight are the word, blanks
 // before.
 [[gnu::always_inline]] inline void store_field(char *to, std::uint64_t word, int w) {
+  assert(w > 0 && w <= 16);
   if (w <= 8) {
     store_last(to, word, w);
     return;
