@@ -3,6 +3,7 @@
 // size that mostly fit their descriptors, input records made to fit each read (with
 // short lines, blanks, signs, points, exponents, letters, CR LF, byte 26 and the end of
 // the file now and then), and branches that let most failures go on to the next statement.
+// A share of them begin by filling one of the layer's fixed stores (store_fill.h).
 #include "twin/script_maker.h"
 
 #include <array>
@@ -12,10 +13,14 @@
 
 #include "twin/dice.h"
 #include "twin/format_maker.h"
+#include "twin/store_fill.h"
 
 namespace twin {
 
 namespace {
+
+// The share of scripts, in percent, that begin by filling a store.
+constexpr int kFillShare = 25;
 
 std::string integer_bytes(Dice &dice, int size) {
   const int roll = dice.below(100);
@@ -129,9 +134,15 @@ std::vector<FormatField> fields_for_items(const MadeFormat &format, int items, s
   return out;
 }
 
+// The data descriptors of a pass: the items it takes.
+int pass_items(const MadeFormat &format) {
+  int n = 0;
+  for (const FormatField &f : format.pass) n += f.skip ? 0 : 1;
+  return n;
+}
+
 int item_count(Dice &dice, const MadeFormat &format) {
-  int in_pass = 0;
-  for (const FormatField &f : format.pass) in_pass += f.skip ? 0 : 1;
+  const int in_pass = pass_items(format);
   const int roll = dice.below(100);
   if (roll < 5) return 0;
   if (roll < 55 || in_pass == 0) return in_pass == 0 ? dice.between(0, 2) : in_pass;
@@ -205,11 +216,20 @@ std::string any_field(Dice &dice, int w) { return drawn(dice, "ABCxyz 0123456789
 
 // The record a read statement's items meet; records end in LF, CR LF now and then, and
 // now and then a record is cut short, carries bytes past its fields or holds a stray
-// byte 26 or NUL.
+// byte 26 or NUL. A record of `record_bytes` (not -1) is its fields, blanks and a line
+// feed, as long as that.
 void add_records(Dice &dice, const std::vector<FormatField> &fields, const std::vector<bool> &new_record,
-                 const std::vector<ScriptItem> &items, std::string &input, bool first_read) {
+                 const std::vector<ScriptItem> &items, std::string &input, bool first_read, int record_bytes) {
   std::string record;
   auto end_record = [&] {
+    if (record_bytes >= 0) {
+      if (static_cast<int>(record.size()) < record_bytes - 1)
+        record.resize(static_cast<std::size_t>(record_bytes - 1), ' ');
+      input += record;
+      input += '\n';
+      record.clear();
+      return;
+    }
     if (dice.percent(8) && !record.empty())
       record.resize(static_cast<std::size_t>(dice.below(static_cast<int>(record.size()))));
     if (dice.percent(8)) record += any_field(dice, dice.between(1, 20));
@@ -263,16 +283,41 @@ Branches branches(Dice &dice) {
   return b;
 }
 
+// How a statement uses its format: freely, or as a fill's statement does, on its own unit
+// with every failure taking a branch (a fatal report would end the script before the
+// store is full); with one pass of items, each of the kind its descriptor takes, when
+// `one_pass`; and a read's record of `record_bytes` when that is not -1.
+struct Use {
+  bool fill = false;
+  bool one_pass = false;
+  int record_bytes = -1;
+};
+
 class Maker {
  public:
   explicit Maker(std::uint64_t seed) : dice_(seed) {}
 
   Script make() {
+    // A share of the scripts begin by filling one of the layer's fixed stores: its
+    // formats take the first slots, the random ones follow.
+    const bool filling = dice_.percent(kFillShare);
+    Fill fill;
+    if (filling) fill = plan_fill(dice_);
+    for (FillFormat &f : fill.formats) add_slot(std::move(f.format), f.reading);
     const int slot_count = dice_.percent(60) ? dice_.between(1, 8) : dice_.between(9, 24);
     for (int i = 0; i < slot_count; ++i) {
       const bool reading = dice_.percent(45);
-      slots_.push_back(Slot{make_format(dice_, reading), reading});
-      script_.slots.push_back(slots_.back().format.text);
+      add_slot(make_format(dice_, reading), reading);
+    }
+    if (filling) {
+      // Each fill format in turn, then a random one that finds the store as they left it.
+      const int fills = static_cast<int>(fill.formats.size());
+      for (int i = 0; i < fills; ++i)
+        script_.statements.push_back(use(i, slots_[static_cast<std::size_t>(i)].reading,
+                                         Use{true, fill.one_pass, i == 0 ? fill.first_record_bytes : -1}));
+      const int later = fills + dice_.below(slot_count);
+      script_.statements.push_back(
+          use(later, fill.later_reads || slots_[static_cast<std::size_t>(later)].reading, Use{}));
     }
     const int statements = dice_.between(20, 60);
     for (int k = 0; k < statements; ++k) script_.statements.push_back(statement());
@@ -288,27 +333,36 @@ class Maker {
     return dice_.below(static_cast<int>(slots_.size()));
   }
 
+  void add_slot(MadeFormat format, bool reading) {
+    script_.slots.push_back(format.text);
+    slots_.push_back(Slot{std::move(format), reading});
+  }
+
   Statement statement() {
     const int roll = dice_.below(100);
     if (roll < 6) return edit();
     if (roll < 10) return list_write();
     const int slot = choose_slot();
+    const Slot &s = slots_[static_cast<std::size_t>(slot)];
+    return use(slot, dice_.percent(95) ? s.reading : !s.reading, Use{});
+  }
+
+  // A read or a write through a slot's format.
+  Statement use(int slot, bool reading, Use how) {
     if (recent_.size() == 3) recent_.erase(recent_.begin());
     recent_.push_back(slot);
     const Slot &s = slots_[static_cast<std::size_t>(slot)];
-    const bool reading = dice_.percent(95) ? s.reading : !s.reading;
-
     Statement st;
     st.action = reading ? Action::read : Action::write;
     st.unit = reading ? 3 : 6;
-    if (dice_.percent(2)) st.unit = std::array{0, 3, 5, 6, 9}[static_cast<std::size_t>(dice_.below(5))];
+    if (!how.fill && dice_.percent(2)) st.unit = std::array{0, 3, 5, 6, 9}[static_cast<std::size_t>(dice_.below(5))];
     st.slot = slot;
-    st.branches = branches(dice_);
+    st.branches = how.fill ? Branches{true, true, true, true} : branches(dice_);
     std::vector<bool> new_record;
-    const int wanted = item_count(dice_, s.format);
+    const int wanted = how.one_pass ? pass_items(s.format) : item_count(dice_, s.format);
     const std::vector<FormatField> fields = fields_for_items(s.format, wanted, new_record);
     // Now and then one item of any kind, most often not the one its descriptor takes.
-    const int mismatch = dice_.percent(6) ? dice_.below(static_cast<int>(fields.size())) : -1;
+    const int mismatch = !how.one_pass && dice_.percent(6) ? dice_.below(static_cast<int>(fields.size())) : -1;
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (!fields[i].skip) st.items.push_back(item_for(dice_, fields[i], !reading, static_cast<int>(i) == mismatch));
     // Items that a walk without data descriptors, or without any after its restart, has
@@ -317,8 +371,8 @@ class Maker {
       const FormatField any{false, static_cast<ItemKind>(dice_.below(3)), dice_.between(1, 8), 1};
       st.items.push_back(item_for(dice_, any, !reading, false));
     }
-    if (reading && st.unit == 3 && dice_.percent(95)) {
-      add_records(dice_, fields, new_record, st.items, script_.input, !read_seen_);
+    if (reading && st.unit == 3 && (how.fill || dice_.percent(95))) {
+      add_records(dice_, fields, new_record, st.items, script_.input, !read_seen_, how.record_bytes);
       read_seen_ = true;
     }
     return st;
