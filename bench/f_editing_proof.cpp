@@ -38,7 +38,7 @@ void check_range(std::uint64_t first, std::uint64_t end, tally &t) {
     for (const int w : widths) {
       // What the converter writes: the editing of a field whose room is taken.
       edit_real(fast, w, 1, &value, 4);
-      if (finite && (edit_small_f1(reference, w, value) || edit_f1(reference, w, value))) ++t.exact;
+      if (std::uint64_t word; finite && (small_f1_word(value, w, &word) || edit_f1(reference, w, value))) ++t.exact;
       // What it must write: the general editing from the decimal text (or, for the
       // values that are not finite, the one editing there is).
       if (finite)

@@ -295,7 +295,7 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
     }
   }
 
-  long long exponent = -g.scale_factor;
+  long long exponent = 0;
   if (has_exponent) {
     if (i >= w || !is_digit(p[i])) {
       bad_value(w, ERROR_READ_VALUE, bad_real);

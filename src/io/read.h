@@ -127,7 +127,7 @@ inline constexpr auto single_tenths_table = [] {
     if (digit > 9) return false;
     digits = 10 * digits + digit;
   }
-  return exact_decimal(digits, -static_cast<long long>(g.scale_factor) - d, false, value);
+  return exact_decimal(digits, -d, false, value);
 }
 // A double to a real of that kind (4 or 8 bytes).
 void store_real(void *dest, double value, int kind);

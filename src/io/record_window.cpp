@@ -45,6 +45,10 @@ struct window_layout {
 };
 
 constexpr int WINDOW_FIELDS = KEPT_WALK_SIZE + 2 * KEPT_FORMATS;
+// The bytes the window must hold beyond the record: the glue words stored after a field
+// written, the word read where a field read begins.
+constexpr int WRITE_SLACK = 16;
+constexpr int READ_SLACK = 8;
 
 struct {
   window_layout layout[KEPT_FORMATS];  // by the kept format's index
@@ -58,6 +62,7 @@ struct {
 struct {
   char *out;
   const char *in;
+  const char *end;  // the end of the slack beyond the record
   const window_field *fields;
 } window;
 
@@ -154,72 +159,76 @@ void leave_window(int items_done) {
 // The field of the item in hand.
 [[gnu::always_inline]] inline const window_field *item_field() { return window.fields + g.item_count; }
 
-// The glue after a field written on the window: the window holds sixteen bytes beyond
-// the record for it.
-[[gnu::always_inline]] inline void store_glue(char *out, const window_field *span) {
-  store_word(out + span->width, span->glue_words[0]);
-  store_word(out + span->width + 8, span->glue_words[1]);
+// The bytes from p to p + n lie in the window: the record and the slack beyond it.
+[[gnu::always_inline]] inline bool in_window(const char *p, int n) { return p + n <= window.end; }
+
+// The glue after a field written on the window, as two words: the window holds sixteen
+// bytes beyond the record for them.
+[[gnu::always_inline]] inline void store_glue(char *out, const window_field *field) {
+  assert(in_window(out + field->width, 16));
+  store_word(out + field->width, field->glue_words[0]);
+  store_word(out + field->width + 8, field->glue_words[1]);
 }
 
 // The item routines on the window. The usual item is edited or converted in place by a
 // leaf routine; every other goes to the general routine of the window, which leaves
 // the window, before anything has changed, for an item the window road does not take.
 [[gnu::noinline]] void write_window_field(bt type, void *item, int size) {
-  const window_field *span = item_field();
-  if (span->type != type || !editable_item(type, size)) return leave_window_with(type, item, size);
-  char *out = window.out + span->offset;
-  const int w = span->width;
+  const window_field *field = item_field();
+  if (field->type != type || !editable_item(type, size)) return leave_window_with(type, item, size);
+  char *out = window.out + field->offset;
+  const int w = field->width;
   if (type == BT_INTEGER)
-    edit_i(out, w, span->m, extract_int(item, size));
+    edit_i(out, w, field->m, extract_int(item, size));
   else if (type == BT_REAL)
-    edit_real(out, w, span->m, item, size);
+    edit_real(out, w, field->m, item, size);
   else
     edit_a(out, w, item, size);
-  copy_bytes(out + w, span_glue + span->glue_at, span->glue_length);
+  copy_bytes(out + w, span_glue + field->glue_at, field->glue_length);
 }
 
 void write_integer_item(void *item, int size) {
-  const window_field *span = item_field();
+  const window_field *field = item_field();
   std::int32_t v;
-  if (span->leaf_type != BT_INTEGER || size != 4) return write_window_field(BT_INTEGER, item, size);
+  if (field->leaf_type != BT_INTEGER || size != 4) return write_window_field(BT_INTEGER, item, size);
   std::memcpy(&v, item, 4);
-  if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(span->limit))
+  if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(field->limit))
     return write_window_field(BT_INTEGER, item, size);
-  char *out = window.out + span->offset;
-  store_word(out, small_i_word(static_cast<unsigned>(v), span->zeros) >> span->shift);
-  store_glue(out, span);
+  char *out = window.out + field->offset;
+  store_word(out, small_i_word(static_cast<unsigned>(v), field->zeros) >> field->shift);
+  store_glue(out, field);
 }
 
 void write_real_item(void *item, int size) {
-  const window_field *span = item_field();
+  const window_field *field = item_field();
   float value;
   std::uint64_t word;
-  if (span->leaf_type != BT_REAL || size != 4) return write_window_field(BT_REAL, item, size);
+  if (field->leaf_type != BT_REAL || size != 4) return write_window_field(BT_REAL, item, size);
   std::memcpy(&value, item, 4);
-  if (!small_f1_word(value, span->width, SIGN_NONE, &word)) return write_window_field(BT_REAL, item, size);
-  char *out = window.out + span->offset;
-  store_word(out, word >> span->shift);
-  store_glue(out, span);
+  if (!small_f1_word(value, field->width, &word)) return write_window_field(BT_REAL, item, size);
+  char *out = window.out + field->offset;
+  store_word(out, word >> field->shift);
+  store_glue(out, field);
 }
 
 void write_character_item(void *item, int length) {
-  const window_field *span = item_field();
-  if (span->leaf_type != BT_CHARACTER || length != span->width) return write_window_field(BT_CHARACTER, item, length);
-  char *out = window.out + span->offset;
+  const window_field *field = item_field();
+  if (field->leaf_type != BT_CHARACTER || length != field->width) return write_window_field(BT_CHARACTER, item, length);
+  char *out = window.out + field->offset;
   copy_small(out, static_cast<const char *>(item), length);
-  store_glue(out, span);
+  store_glue(out, field);
 }
 
 [[gnu::noinline]] void read_window_field(bt type, void *item, int size) {
-  const window_field *span = item_field();
-  if (span->type != type) return leave_window_with(type, item, size);
-  const char *in = window.in + span->offset;
-  const int w = span->width;
+  const window_field *field = item_field();
+  if (field->type != type) return leave_window_with(type, item, size);
+  const char *in = window.in + field->offset;
+  const int w = field->width;
   std::int64_t v;
   double value;
   if (type == BT_INTEGER && (size == 4 || size == 8) && usual_integer_field(in, w, &v))
     set_integer(item, v, size);
-  else if (type == BT_REAL && (size == 4 || size == 8) && usual_real_field(in, w, span->m, &value))
+  else if (type == BT_REAL && (size == 4 || size == 8) && usual_real_field(in, w, field->m, &value))
     store_real(item, value, size);
   else if (type == BT_CHARACTER)
     convert_a(in, w, item, size);
@@ -227,27 +236,35 @@ void write_character_item(void *item, int length) {
     return leave_window_with(type, item, size);
 }
 
+// usual_integer_word reads four bytes where the field begins: the slack of the window
+// holds them.
+[[gnu::always_inline]] inline const char *leaf_field(const window_field *field) {
+  assert(in_window(window.in + field->offset, 4));
+  return window.in + field->offset;
+}
+
 void read_integer_item(void *item, int size) {
-  const window_field *span = item_field();
+  const window_field *field = item_field();
   std::int64_t v;
-  if (span->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(window.in + span->offset, span->width, &v))
+  if (field->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(leaf_field(field), field->width, &v))
     return read_window_field(BT_INTEGER, item, size);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);
 }
 
 void read_real_item(void *item, int size) {
-  const window_field *span = item_field();
+  const window_field *field = item_field();
   std::int64_t tenths;
-  if (span->leaf_type != BT_REAL || size != 4 || !usual_integer_word(window.in + span->offset, span->width, &tenths))
+  if (field->leaf_type != BT_REAL || size != 4 || !usual_integer_word(leaf_field(field), field->width, &tenths))
     return read_window_field(BT_REAL, item, size);
+  assert(tenths >= 0 && static_cast<std::size_t>(tenths) < single_tenths_table.size());
   std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
 }
 
 void read_character_item(void *item, int length) {
-  const window_field *span = item_field();
-  if (span->leaf_type != BT_CHARACTER || length != span->width) return read_window_field(BT_CHARACTER, item, length);
-  copy_small(static_cast<char *>(item), window.in + span->offset, length);
+  const window_field *field = item_field();
+  if (field->leaf_type != BT_CHARACTER || length != field->width) return read_window_field(BT_CHARACTER, item, length);
+  copy_small(static_cast<char *>(item), window.in + field->offset, length);
 }
 
 constexpr item_routines write_window_items = {write_integer_item, write_real_item, write_character_item};
@@ -270,15 +287,17 @@ const item_routines *begin_formatted_transfer(const kept_format *k) {
     // writes within the room of the run and the record, or the rest of the line read in
     // the buffer.
     if (g.mode == WRITING) {
-      if (char *room = record_room(l->record_length, 16); room != nullptr) {
+      if (char *room = record_room(l->record_length, WRITE_SLACK); room != nullptr) {
         copy_bytes(room, span_glue + l->fields[0].glue_at, l->fields[0].glue_length);
         window.out = room;
+        window.end = room + l->record_length + WRITE_SLACK;
         window.fields = l->fields;
         statement_items = write_window_items;
         return &statement_items;
       }
-    } else if (const char *bytes = record_window(l->record_length, 8); bytes != nullptr) {
+    } else if (const char *bytes = record_window(l->record_length, READ_SLACK); bytes != nullptr) {
       window.in = bytes;
+      window.end = bytes + l->record_length + READ_SLACK;
       window.fields = l->fields;
       statement_items = read_window_items;
       return &statement_items;

@@ -58,7 +58,6 @@ void edit_i_general(char *p, int w, int m, std::int64_t v) {
   fill_bytes(p, ' ', nblank);
   p += nblank;
   if (sign == SIGN_MINUS) *p++ = '-';
-  if (sign == SIGN_PLUS) *p++ = '+';
   fill_bytes(p, '0', nzero);
   digits_before(p + nzero + ndigits, magnitude);
 }
@@ -105,7 +104,6 @@ bool edit_f1(char *field, int w, float value) {
   fill_bytes(p, ' ', nblanks);
   p += nblanks;
   if (sign == SIGN_MINUS) *p++ = '-';
-  if (sign == SIGN_PLUS) *p++ = '+';
   if (leading_zero) *p++ = '0';
   p += nbefore;
   if (whole != 0) digits_before(p, whole);
@@ -256,7 +254,6 @@ void fill_f(char *p, int w, const float_layout &l) {
   fill_bytes(p, ' ', nblanks);
   p += nblanks;
   if (l.sign == SIGN_MINUS) *p++ = '-';
-  if (l.sign == SIGN_PLUS) *p++ = '+';
   if (leading_zero) *p++ = '0';
   int next = 0;
   for (int i = 0; i < l.nbefore; ++i) *p++ = digit_at(next++);

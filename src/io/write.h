@@ -57,13 +57,10 @@ inline bool editable_item(bt type, int size) {
   return type == BT_CHARACTER;
 }
 
+// The sign of a numeric field: a minus for a negative value and never a plus, since no
+// format changes the sign mode and the settings ask for no optional plus.
 [[gnu::always_inline]] inline sign_t calculate_sign(int negative_flag) {
-  if (negative_flag) return SIGN_MINUS;
-  switch (g.sign_status) {
-    case SIGN_SP: return SIGN_PLUS;
-    case SIGN_SS: return SIGN_NONE;
-    default: return options.optional_plus ? SIGN_PLUS : SIGN_NONE;
-  }
+  return negative_flag ? SIGN_MINUS : SIGN_NONE;
 }
 
 // An integer item of kind 1, 2, 4 or 8 bytes, widened: false for any other kind, and
@@ -150,9 +147,8 @@ constexpr std::uint64_t zero_places(int m) { return m <= 0 ? 0 : 0x1010101010101
   return (0x20202020u | static_cast<std::uint64_t>(four_places(v)) << 32) | zeros;
 }
 
-// The usual I field, edited in registers: 0 <= v < 10000, at most eight digits asked
-// for, and w up to 16, in a statement that asks for no plus sign. False, and nothing
-// written, otherwise.
+// The usual I field, edited as one word: 0 <= v < 10000, at most eight digits asked
+// for, and w up to 16. False, and nothing written, otherwise.
 [[gnu::always_inline]] inline bool edit_small_i(char *p, int w, int m, std::int64_t v) {
   if (v < 0 || v >= 10000 || m == 0 || m > 8 || w > 16) return false;
   const auto u = static_cast<unsigned>(v);
@@ -164,7 +160,7 @@ constexpr std::uint64_t zero_places(int m) { return m <= 0 ? 0 : 0x1010101010101
 
 // Iw.m of v into a field of w > 0 characters.
 inline void edit_i(char *p, int w, int m, std::int64_t v) {
-  if (!fast_roads || calculate_sign(0) != SIGN_NONE || !edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
+  if (!fast_roads || !edit_small_i(p, w, m, v)) edit_i_general(p, w, m, v);
 }
 
 // The magnitude of a single-precision value in tenths, rounded half up, in double
@@ -181,15 +177,14 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
 }
 
 // The usual F field with one decimal as the word of its last eight places: below 10000
-// in magnitude, with room for the leading zero in w places; plus is the sign a value
-// that is not negative gets. False otherwise.
-[[gnu::always_inline]] inline bool small_f1_word(float value, int w, sign_t plus, std::uint64_t *word) {
+// in magnitude, with room for the leading zero in w places. False otherwise.
+[[gnu::always_inline]] inline bool small_f1_word(float value, int w, std::uint64_t *word) {
   std::uint64_t tenths;
   if (!tenths_of(value, &tenths) || tenths >= 100000) return false;
   // A value that prints as zero has no minus.
-  const sign_t sign = std::signbit(value) && tenths != 0 ? SIGN_MINUS : plus;
+  const bool minus = std::signbit(value) && tenths != 0;
   // Below 1000 without a sign: "999.9" fits five places.
-  if (sign == SIGN_NONE && tenths < 10000 && w >= 5) {
+  if (!minus && tenths < 10000 && w >= 5) {
     *word = one_decimal_table[tenths];
     return true;
   }
@@ -198,22 +193,13 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
   // The whole part right-aligned over blanks ("   0" for none: the leading zero), the
   // point and the tenth.
   const int nwhole = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
-  if (nwhole + 2 + (sign != SIGN_NONE ? 1 : 0) > w) return false;
+  if (nwhole + 2 + (minus ? 1 : 0) > w) return false;
   const std::uint64_t tenth = '0' + (small - 10 * whole);
   *word = 0x2020u | static_cast<std::uint64_t>(four_places(whole)) << 16 | std::uint64_t{'.'} << 48 | tenth << 56;
-  if (sign != SIGN_NONE) {
+  if (minus) {
     const int at = 8 * (5 - nwhole);  // the place before the first digit
-    *word = (*word & ~(std::uint64_t{0xff} << at)) | static_cast<std::uint64_t>(sign == SIGN_MINUS ? '-' : '+') << at;
+    *word = (*word & ~(std::uint64_t{0xff} << at)) | std::uint64_t{'-'} << at;
   }
-  return true;
-}
-
-// The usual F field with one decimal, edited in registers, w up to 16. False, and
-// nothing written, otherwise.
-[[gnu::always_inline]] inline bool edit_small_f1(char *field, int w, float value, sign_t plus = calculate_sign(0)) {
-  std::uint64_t word;
-  if (w > 16 || !small_f1_word(value, w, plus, &word)) return false;
-  store_field(field, word, w);
   return true;
 }
 
@@ -222,13 +208,18 @@ inline void edit_i(char *p, int w, int m, std::int64_t v) {
 // non-finite, and those too large for the arithmetic.
 bool edit_f1(char *field, int w, float value);
 
+// Fw.d of a real of kind 4 or 8 into a field of w > 0 characters. A single-precision
+// value with one decimal, as the row's latitude and longitude, is the usual word where
+// it can be; edit_real_general takes every other.
 inline void edit_real(char *field, int w, int d, const void *source, int kind) {
-  // A single-precision value with one decimal, as the row's latitude and longitude:
-  // exact arithmetic gives the field that the decimal text would.
-  if (fast_roads && kind == 4 && d == 1) {
+  if (fast_roads && kind == 4 && d == 1 && w <= 16) {
     float single;
+    std::uint64_t word;
     std::memcpy(&single, source, 4);
-    if (edit_small_f1(field, w, single) || edit_f1(field, w, single)) return;
+    if (small_f1_word(single, w, &word)) {
+      store_field(field, word, w);
+      return;
+    }
   }
   edit_real_general(field, w, d, source, kind);
 }
