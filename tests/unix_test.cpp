@@ -412,7 +412,7 @@ Outcome run_requests(const std::string &path, bool inline_room) {
       // Fields, literals and line ends; now and then a request larger than the buffer.
       const int n = i % 997 == 0 ? 9000 : static_cast<int>(generator() % 12);
       const std::string text = numbered_bytes(written + static_cast<std::size_t>(n)).substr(written);
-      char *room = inline_room ? take_room(s.get(), n) : [&] {
+      char *room = inline_room ? alloc_room(s.get(), n) : [&] {
         int length = n;
         return s->alloc_w_at(s.get(), &length, -1);
       }();
@@ -459,7 +459,7 @@ TEST_F(StreamTest, AStreamWithAnotherTableIsAskedEveryTime) {
     ++asked;
     return real(strm, length, where);
   };
-  for (int i = 0; i < 10; ++i) ASSERT_NE(take_room(s, 3), nullptr);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(alloc_room(s, 3), nullptr);
   EXPECT_EQ(asked, 10);
 }
 
@@ -578,7 +578,7 @@ TEST_F(StreamTest, AReadAfterAWriteHandsTheWrittenBytesOverFirst) {
   unit_action action = ACTION_READ;
   OwnedStream s(open_external(path.c_str(), &action));
   ASSERT_NE(s, nullptr) << std::strerror(errno);
-  char *room = take_room(s.get(), 3);
+  char *room = alloc_room(s.get(), 3);
   ASSERT_NE(room, nullptr);
   std::string_view("XYZ").copy(room, 3);
   int one = 1;

@@ -223,7 +223,7 @@ void write_recorded(bt type, char *p, int size) {
   fnode *f = walk.nodes[at];
   if (span.plain && editable_item(type, size)) {
     const int w = span.width == -1 ? size : span.width;
-    if (char *room = record_room(w + span.glue_length); room != nullptr) {
+    if (char *room = peek_record_room(w + span.glue_length); room != nullptr) {
       if (type == BT_INTEGER)
         edit_i(room, w, f->u.integer.m, extract_int(p, size));
       else if (type == BT_REAL)
@@ -247,7 +247,7 @@ void read_recorded(bt type, char *p, int size) {
   const walk_span &span = walk.spans[at];
   fnode *f = walk.nodes[at];
   const int w = span.width == -1 ? size : span.width;
-  if (const char *field = span.plain && w > 0 ? record_window(w + span.skip) : nullptr; field != nullptr) {
+  if (const char *field = span.plain && w > 0 ? peek_record_bytes(w + span.skip) : nullptr; field != nullptr) {
     take_record_bytes(w);
     if (type == BT_INTEGER)
       convert_decimal(field, w, p, size);

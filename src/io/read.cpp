@@ -61,7 +61,7 @@ char *read_block(int *length) {
 
   // The whole field in the read buffer: taken in place, up to a line feed.
   const char *window;
-  if (w > 0 && window_bytes(s, &window) >= w) {
+  if (w > 0 && peek_bytes(s, &window) >= w) {
     int k = 0;
     while (k < w && window[k] != '\n') ++k;  // fields are short: no call for the search
     if (k == w) {
@@ -118,9 +118,9 @@ char *read_block(int *length) {
   return buffer;
 }
 
-const char *record_window(int n, int slack) {
+const char *peek_record_bytes(int n, int slack) {
   const char *bytes;
-  const int available = window_bytes(current_unit->s, &bytes);
+  const int available = peek_bytes(current_unit->s, &bytes);
   if (available < n + slack) return nullptr;
   if (n <= 16 ? has_line_feed(bytes, n, available) : std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr)
     return nullptr;
@@ -378,7 +378,7 @@ void next_record_r() {
     stream *s = current_unit->s;
     for (;;) {
       const char *window;
-      if (const int n = window_bytes(s, &window); n > 0) {
+      if (const int n = peek_bytes(s, &window); n > 0) {
         // Most records end with their last field: the line feed is the next byte.
         const auto *lf = *window == '\n'
                              ? window
@@ -406,5 +406,5 @@ void next_record_r() {
 void test_endfile(unit_record *u) {
   // Bytes in the window are bytes still to come.
   const char *rest;
-  if (u->endfile == NO_ENDFILE && window_bytes(u->s, &rest) == 0 && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
+  if (u->endfile == NO_ENDFILE && peek_bytes(u->s, &rest) == 0 && fd_all_consumed(u->s)) u->endfile = AT_ENDFILE;
 }

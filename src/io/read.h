@@ -24,7 +24,7 @@ char *read_block(int *length);
 // The next n bytes of the current record when the unit's read window holds them with no
 // line feed among them, so that every field and skip in them is taken whole, and slack
 // bytes more; none otherwise. take_record_bytes takes n of them.
-const char *record_window(int n, int slack = 0);
+const char *peek_record_bytes(int n, int slack = 0);
 void take_record_bytes(int n);
 
 // A field wider than the fixed buffer gets a buffer of its own, held for one item.

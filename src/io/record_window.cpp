@@ -287,7 +287,7 @@ const item_routines *begin_formatted_transfer(const kept_format *k) {
     // writes within the room of the run and the record, or the rest of the line read in
     // the buffer.
     if (g.mode == WRITING) {
-      if (char *room = record_room(l->record_length, WRITE_SLACK); room != nullptr) {
+      if (char *room = peek_record_room(l->record_length, WRITE_SLACK); room != nullptr) {
         copy_bytes(room, span_glue + l->fields[0].glue_at, l->fields[0].glue_length);
         window.out = room;
         window.end = room + l->record_length + WRITE_SLACK;
@@ -295,7 +295,7 @@ const item_routines *begin_formatted_transfer(const kept_format *k) {
         statement_items = write_window_items;
         return &statement_items;
       }
-    } else if (const char *bytes = record_window(l->record_length, READ_SLACK); bytes != nullptr) {
+    } else if (const char *bytes = peek_record_bytes(l->record_length, READ_SLACK); bytes != nullptr) {
       window.in = bytes;
       window.end = bytes + l->record_length + READ_SLACK;
       window.fields = l->fields;

@@ -18,11 +18,35 @@ stream *init_error_stream();
 // Hands the dirty bytes to the operating system.
 try_result fd_flush(unix_stream *s);
 
-// The window of a stream, as the record layer uses it: room and bytes straight from the
-// buffer while the window has them; the operation table is asked only when it has not.
+// The windows of a stream, as the record layer uses them: one pair of a look and a take
+// for each direction, straight at the buffer; the operation table is asked only when
+// the window has not what the request needs.
 
-// Room for n bytes at the current position; none when the flush before it failed.
-inline char *take_room(stream *s, int n) {
+// Reading: the bytes the read window holds, their number (0 when the buffer must be
+// refilled through the table first) and, in *at, where they are; then n of them taken.
+inline int peek_bytes(const stream *s, const char **at) {
+  *at = s->bytes_next;
+  return static_cast<int>(s->bytes_end - s->bytes_next);
+}
+inline void take_bytes(stream *s, int n) {
+  assert(n >= 0 && n <= s->bytes_end - s->bytes_next);
+  s->bytes_next += n;
+}
+
+// Writing: the room the write window holds, its size (0 when there is none) and, in *at,
+// where it is; then n of it taken, already filled.
+inline int peek_room(const stream *s, char **at) {
+  *at = s->room_next;
+  return static_cast<int>(s->room_end - s->room_next);
+}
+inline void take_room(stream *s, int n) {
+  assert(n >= 0 && n <= s->room_end - s->room_next);
+  s->room_next += n;
+}
+
+// Room for n bytes at the current position, taken from the window where it has them and
+// asked of the table (alloc_w_at) where not; none when the flush before it failed.
+inline char *alloc_room(stream *s, int n) {
   char *p = s->room_next;
   if (p != nullptr && n <= s->room_end - p) {
     s->room_next = p + n;
@@ -33,25 +57,6 @@ inline char *take_room(stream *s, int n) {
 
 // Ends a burst of writes: a terminal, or a block larger than the buffer, is flushed.
 inline try_result end_burst(stream *s) { return s->quiet_burst_end ? SUCCESS : s->sfree(s); }
-
-// The bytes the read window holds: their number (0 when the buffer must be refilled
-// through the table first) and, in *at, where they are.
-inline int window_bytes(const stream *s, const char **at) {
-  *at = s->bytes_next;
-  return static_cast<int>(s->bytes_end - s->bytes_next);
-}
-
-// Takes n of the bytes that window_bytes answered.
-inline void take_bytes(stream *s, int n) {
-  assert(n >= 0 && n <= s->bytes_end - s->bytes_next);
-  s->bytes_next += n;
-}
-
-// Takes n of the room of the write window, already filled.
-inline void take_window_room(stream *s, int n) {
-  assert(n >= 0 && n <= s->room_end - s->room_next);
-  s->room_next += n;
-}
 
 // Whether s is a descriptor stream (made by fd_to_stream, or the report stream), told
 // by its operation table: a stream of another kind (a test's shim) has a table of its own.

@@ -20,23 +20,22 @@ char *write_block(int length) {
     return nullptr;
   }
   u->bytes_left -= length;
-  char *p = take_room(u->s, length);
+  char *p = alloc_room(u->s, length);
   // No room means the flush before it failed: the field must not vanish silently.
   if (p == nullptr) generate_error(ERROR_OS, nullptr);
   return p;
 }
 
-char *record_room(int n, int slack) {
-  unit_record *u = current_unit;
-  const stream *s = u->s;
-  if (u->bytes_left < n || s->room_next == nullptr || s->room_end - s->room_next < n + slack) return nullptr;
-  return s->room_next;
+char *peek_record_room(int n, int slack) {
+  char *room;
+  if (current_unit->bytes_left < n || peek_room(current_unit->s, &room) < n + slack) return nullptr;
+  return room;
 }
 
 void take_record_room(int n) {
   unit_record *u = current_unit;
   u->bytes_left -= n;
-  take_window_room(u->s, n);
+  take_room(u->s, n);
 }
 
 void edit_i_general(char *p, int w, int m, std::int64_t v) {
@@ -309,7 +308,7 @@ void pre_position() {
 void next_record_w(int done) {
   unit_record *u = current_unit;
   u->read_bad = 0;
-  char *p = take_room(u->s, 1);
+  char *p = alloc_room(u->s, 1);
   if (p != nullptr) *p = '\n';
   if (p == nullptr || end_burst(u->s) == FAILURE) {
     generate_error(ERROR_OS, nullptr);

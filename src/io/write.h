@@ -38,7 +38,7 @@ char *write_block(int length);
 // window holds them and slack bytes more, without taking it; none otherwise.
 // take_record_room takes n: no request in between, and every byte of them edited, so
 // that it is as if each field had asked for its own.
-char *record_room(int n, int slack = 0);
+char *peek_record_room(int n, int slack = 0);
 void take_record_room(int n);
 
 // Opens a record on the current unit when none is open.
