@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "best/best.h"
-#include "check/card_fields.h"
+#include "best/card_layout.h"
 #include "check/plausibility.h"
 #include "e2e/expected.h"
 #include "e2e/runner.h"

@@ -1,32 +1,24 @@
 // The converter's run: the command line, the open of the track file with its
-// cannot-open answer, the table, and the close.
+// cannot-open answer, the storm loop writing each storm's rows, and the close.
 #include "best/best.h"
 
 #include "intrinsics/args.h"
 #include "io/close.h"
 #include "io/io.h"
 #include "io/open.h"
-#include "io/transfer.h"
 
 namespace {
 
-// A list-directed line on standard output made of character items.
-template <std::size_t... N>
-void list_write(int line_number, const char (&...items)[N]) {
-  statement_at(line_number);
-  ioparm.unit = OUTPUT_UNIT;
-  ioparm.list_format = 1;
-  st_write();
-  (transfer_character(const_cast<char *>(items), static_cast<int>(N - 1)), ...);
-  st_write_done();
-}
+// The converter's steps around the cards: none but writing each storm read.
+struct converter_steps {
+  static void card_begins(card_kind /*kind*/, int /*k*/) {}
+  static void card_read(card_kind /*kind*/, int /*k*/) {}
+  static void storm_read(StormHeader &header, ObservationTable &table, int fix_count) {
+    write_storm(header, table, fix_count);
+  }
+};
 
 }  // namespace
-
-void statement_at(int line_number) {
-  filename = "best";
-  line = line_number;
-}
 
 void best() {
   static char name[TRACK_NAME_LENGTH + 1];  // the field proper is the first 60 characters
@@ -34,31 +26,25 @@ void best() {
   static ObservationTable table;
 
   if (iargc() != 1) {
-    list_write(7, "usage: trakcsv track-file");
+    list_write(LINE_USAGE, "usage: trakcsv track-file");
     return;
   }
   getarg(1, name, TRACK_NAME_LENGTH);
 
   if (!open_track_file(name)) {
-    statement_at(13);
-    ioparm.unit = OUTPUT_UNIT;
-    ioparm.list_format = 1;
-    st_write();
-    char prefix[] = "cannot open track file ";
-    transfer_character(prefix, sizeof prefix - 1);
-    transfer_character(name, TRACK_NAME_LENGTH);
-    st_write_done();
+    list_write(LINE_CANNOT_OPEN, "cannot open track file ", name);
     return;
   }
 
   write_table_header();
-  read_storms(header, table);
+  converter_steps steps;
+  storm_loop(header, table, steps, NO_BRANCH);
 
   close_track_file();
 }
 
 bool open_track_file(const char *name) {
-  statement_at(11);
+  statement_at(LINE_OPEN);
   ioparm.unit = TRACK_UNIT;
   ioparm.file = name;
   ioparm.file_len = TRACK_NAME_LENGTH;
@@ -70,7 +56,7 @@ bool open_track_file(const char *name) {
 }
 
 void close_track_file() {
-  statement_at(51);
+  statement_at(LINE_CLOSE);
   ioparm.unit = TRACK_UNIT;
   st_close();
 }

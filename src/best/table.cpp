@@ -1,6 +1,6 @@
 // The CSV table: its header line, one row per fix whose position is not zero, and a
 // separator line after every storm.
-#include "best/best.h"
+#include "best/table.h"
 
 #include "io/io.h"
 #include "io/transfer.h"
@@ -14,31 +14,9 @@ constinit const format_text<114> row_format{
     "(i4,',',i2.2,',\"',a10,'\",',i4,2(',',i2),',',                      "
     "i4,',',f5.1,',',f6.1,',',i3,',',i4,',\"',a1,'\"')"};
 
-namespace {
-
-template <std::size_t N>
-void begin_write(int line_number, const format_text<N> &format) {
-  statement_at(line_number);
-  ioparm.unit = OUTPUT_UNIT;
-  ioparm.format = format.data();
-  ioparm.format_len = format.size();
-  st_write();
-}
-
-void write_separator() {
-  static char empty[1];
-  statement_at(48);
-  ioparm.unit = OUTPUT_UNIT;
-  ioparm.list_format = 1;
-  st_write();
-  transfer_character(empty, 0);
-  st_write_done();
-}
-
-}  // namespace
-
 void write_row(StormHeader &header, Observation &fix) {
-  begin_write(43, row_format);
+  formatted_statement(LINE_ROW, OUTPUT_UNIT, row_format);
+  st_write();
   transfer_integer(&header.year, 4);
   transfer_integer(&header.storm_number, 4);
   transfer_character(header.name, sizeof header.name);
@@ -55,7 +33,8 @@ void write_row(StormHeader &header, Observation &fix) {
 }
 
 void write_table_header() {
-  begin_write(16, header_format);
+  formatted_statement(LINE_TABLE_HEADER, OUTPUT_UNIT, header_format);
+  st_write();
   st_write_done();
 }
 
@@ -64,5 +43,5 @@ void write_storm(StormHeader &header, ObservationTable &table, int fix_count) {
     Observation &o = table(j);
     if (fix_has_row(o)) write_row(header, o);
   }
-  write_separator();
+  list_write(LINE_SEPARATOR, "");
 }

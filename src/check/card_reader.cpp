@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "best/best.h"
-#include "check/card_fields.h"
+#include "best/card_layout.h"
 #include "check/file_kind.h"
 #include "check/plausibility.h"
 #include "check/positions.h"
@@ -101,7 +101,7 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
     }
     return;
   }
-  if (r.kind == HEADER_CARD && c.view.length < 36 && only_blanks(c.bytes, c.view.length)) {
+  if (r.kind == HEADER_CARD && c.view.length < header_fields[5].column && only_blanks(c.bytes, c.view.length)) {
     // Empty lines take a field each; enough of them make a whole card of zeros.
     c.view.blank = true;
     diagnose(*r.d, r.card_at.line, 0, SEVERITY_WARNING,
@@ -179,7 +179,7 @@ void predict_stop(reader_state &r, long long line, long long column, const char 
   report_text(report, sizeof report, t.file, t.line, RUNTIME_REPORT, t.message);
   diagnose(*r.d, line, column, SEVERITY_ERROR,
            "%s; trakcsv stops here, after %lld storm%s and %lld row%s, with status 2 and the report:", what, r.storms,
-           r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");
+           plural(r.storms), r.rows, plural(r.rows));
   quote_text(report);
 }
 
@@ -246,14 +246,13 @@ void report_end(reader_state &r) {
   const int n = bytes_at(r.positions, start, static_cast<int>(std::min<file_offset>(end - start, sizeof bytes)), bytes);
   if (n == end - start && only_blanks(bytes, n)) {
     note(*r.d, NOTE_EMPTY_LINES_AT_END, r.card_at.line, 0,
-         "%lld empty or blank line%s at the end of the file: trakcsv ends there normally", lines,
-         lines == 1 ? "" : "s");
+         "%lld empty or blank line%s at the end of the file: trakcsv ends there normally", lines, plural(lines));
     return;
   }
   diagnose(*r.d, r.card_at.line, r.card_at.column, SEVERITY_WARNING,
            "the file ends inside a header card (%lld line%s from here): trakcsv drops what it read of it and ends "
            "normally",
-           lines, lines == 1 ? "" : "s");
+           lines, plural(lines));
 }
 
 }  // namespace
@@ -290,12 +289,12 @@ void check_track_file(diagnostics &d, const char *path) {
   static char verdict[256];
   if (outcome == LIBRARY_END && r.kind == HEADER_CARD) {
     report_end(r);
-    std::snprintf(verdict, sizeof verdict, "trakcsv converts it: %lld storm%s, %lld row%s", r.storms,
-                  r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");
+    std::snprintf(verdict, sizeof verdict, "trakcsv converts it: %lld storm%s, %lld row%s", r.storms, plural(r.storms),
+                  r.rows, plural(r.rows));
   } else {
     report_failure(r);
     std::snprintf(verdict, sizeof verdict, "trakcsv stops after %lld storm%s and %lld row%s", r.storms,
-                  r.storms == 1 ? "" : "s", r.rows, r.rows == 1 ? "" : "s");
+                  plural(r.storms), r.rows, plural(r.rows));
   }
   close_track_file();
   summarize(d, verdict);

@@ -7,24 +7,14 @@
 #include <cstring>
 
 #include "io/unit.h"
-#include "io/unix.h"
+#include "runtime/error.h"
 
 namespace {
 
-// Hands a line to standard output's stream, which flushes a terminal at every line end.
+// Hands a line to standard output's stream, which flushes a terminal at every line end; a
+// failed flush is reported when the output ends.
 void write_out(const char *text, std::size_t n) {
-  unit_record *u = find_unit(options.stdout_unit);
-  if (u == nullptr) return;
-  stream *s = u->s;
-  while (n > 0) {
-    const int chunk = n > static_cast<std::size_t>(BUFFER_SIZE) ? BUFFER_SIZE : static_cast<int>(n);
-    char *room = take_room(s, chunk);
-    if (room == nullptr) return;  // the failed flush is reported when the output ends
-    std::memcpy(room, text, static_cast<std::size_t>(chunk));
-    text += chunk;
-    n -= static_cast<std::size_t>(chunk);
-  }
-  end_burst(s);
+  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) write_to_stream(u->s, text, n);
 }
 
 const char *const severity_names[] = {"error", "warning", "note"};
@@ -88,9 +78,8 @@ void summarize(const diagnostics &d, const char *verdict) {
   static char text[1024];
   long long notes = 0;
   for (const long long count : d.notes) notes += count;
-  int n =
-      std::snprintf(text, sizeof text, "%s: %s; %lld error%s, %lld warning%s, %lld note%s", d.file, verdict, d.errors,
-                    d.errors == 1 ? "" : "s", d.warnings, d.warnings == 1 ? "" : "s", notes, notes == 1 ? "" : "s");
+  int n = std::snprintf(text, sizeof text, "%s: %s; %lld error%s, %lld warning%s, %lld note%s", d.file, verdict,
+                        d.errors, plural(d.errors), d.warnings, plural(d.warnings), notes, plural(notes));
   const char *separator = " (";
   for (int kind = 0; kind < NOTE_KINDS && n > 0 && static_cast<std::size_t>(n) < sizeof text; ++kind) {
     if (d.notes[kind] == 0) continue;
@@ -121,25 +110,13 @@ void quote_bytes(const char *bytes, int n, char *out, std::size_t room) {
   for (int i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     char piece[8];
-    if (c == '\t')
-      put("\\t");
-    else if (c == '\r')
-      put("\\r");
-    else if (c == 0)
-      put("\\0");
-    else if (c == '"' || c == '\\') {
-      piece[0] = '\\';
-      piece[1] = static_cast<char>(c);
-      piece[2] = '\0';
-      put(piece);
-    } else if (c < 0x20 || c >= 0x7f) {
-      std::snprintf(piece, sizeof piece, "\\x%02X", c);
-      put(piece);
-    } else {
-      piece[0] = static_cast<char>(c);
-      piece[1] = '\0';
-      put(piece);
-    }
+    if (c == '\t' || c == '\r' || c == 0)
+      std::snprintf(piece, sizeof piece, "\\%c", c == '\t' ? 't' : c == '\r' ? 'r' : '0');
+    else if (c == '"' || c == '\\')
+      std::snprintf(piece, sizeof piece, "\\%c", c);
+    else
+      std::snprintf(piece, sizeof piece, c < 0x20 || c >= 0x7f ? "\\x%02X" : "%c", c);
+    put(piece);
   }
   put("\"");
   if (room > 0) out[o] = '\0';

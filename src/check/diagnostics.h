@@ -41,6 +41,9 @@ void summarize(const diagnostics &d, const char *verdict);
 // The exit status: 2 with an error, 1 with warnings only, 0 otherwise.
 int check_status(const diagnostics &d);
 
+// The ending of a counted noun: "1 storm", "2 storms".
+inline const char *plural(long long n) { return n == 1 ? "" : "s"; }
+
 // Bytes of the file as a quoted text in ASCII: control and non-ASCII bytes as \xNN (\t,
 // \r and \0 by name), so that the diagnostic stays one printable line.
 void quote_bytes(const char *bytes, int n, char *out, std::size_t room);

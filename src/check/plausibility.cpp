@@ -6,19 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check/card_fields.h"
 #include "runtime/string.h"
 
 namespace {
 
 // The shapes of the archive's cards, told by their date columns: a header card holds
 // MM/DD/YYYY in columns 7-16, a daily card MM/DD in columns 7-11 and then its first slot,
-// a trailer card neither.
+// a trailer card neither. The slashes stand in the columns after the month and the day.
 enum card_shape { SHAPE_EMPTY, SHAPE_HEADER, SHAPE_DAILY, SHAPE_OTHER };
 
 card_shape shape_of(const card_view &card) {
+  constexpr int month_slash = header_fields[0].column + header_fields[0].width;
+  constexpr int day_slash = header_fields[1].column + header_fields[1].width;
   if (card.length == 0) return SHAPE_EMPTY;
-  if (card.length >= 12 && card.bytes[8] == '/') return card.bytes[11] == '/' ? SHAPE_HEADER : SHAPE_DAILY;
+  if (card.length >= day_slash && card.bytes[month_slash - 1] == '/')
+    return card.bytes[day_slash - 1] == '/' ? SHAPE_HEADER : SHAPE_DAILY;
   return SHAPE_OTHER;
 }
 
@@ -94,14 +96,15 @@ bool check_date(plausibility &p, const card_view &card, int month, int day, int 
   if (month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(month, year)) return true;
   char what[64] = "the header card's";
   if (k > 0) std::snprintf(what, sizeof what, "daily card %d's", k);
+  const card_field *date = k > 0 ? daily_date_fields : header_fields;
   const long long line = card.start.line;
   if (month < 1 || month > 12) {
-    diagnose(*p.d, line, card.start.column + 6, SEVERITY_WARNING, "%s month %d cannot be: months run from 1 to 12",
-             what, month);
+    diagnose(*p.d, line, field_column(card, date[0], -1), SEVERITY_WARNING,
+             "%s month %d cannot be: months run from 1 to 12", what, month);
     return false;
   }
-  diagnose(*p.d, line, card.start.column + 9, SEVERITY_WARNING, "%s day %d cannot be in month %d of %d", what, day,
-           month, year);
+  diagnose(*p.d, line, field_column(card, date[1], -1), SEVERITY_WARNING, "%s day %d cannot be in month %d of %d", what,
+           day, month, year);
   return false;
 }
 
@@ -207,11 +210,8 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   p.last_month = p.last_day = 0;
   if (card.blank) return;
   const long long line = card.start.line;
-  check_number(p, card, header_fields[0], -1, h.month);
-  check_number(p, card, header_fields[1], -1, h.day);
-  check_number(p, card, header_fields[2], -1, h.year);
-  check_number(p, card, header_fields[3], -1, h.day_count);
-  check_number(p, card, header_fields[4], -1, h.storm_number);
+  const int numbers[] = {h.month, h.day, h.year, h.day_count, h.storm_number};  // the fields before the name
+  for (int i = 0; i < 5; ++i) check_number(p, card, header_fields[i], -1, numbers[i]);
   check_date(p, card, h.month, h.day, h.year, 0);
   if (h.day_count <= 0)
     diagnose(*p.d, line, field_column(card, header_fields[3], -1), SEVERITY_WARNING,
@@ -250,7 +250,7 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
     int day = p.last_day;
     next_day(&month, &day, h.year);
     if (month != first.month || day != first.day)
-      diagnose(*p.d, card.start.line, card.start.column + 6, SEVERITY_WARNING,
+      diagnose(*p.d, card.start.line, field_column(card, daily_date_fields[0], -1), SEVERITY_WARNING,
                "daily card %d is dated %02d/%02d, but the card before it %02d/%02d: not the next day", k, first.month,
                first.day, p.last_month, p.last_day);
   }

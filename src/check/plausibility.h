@@ -4,8 +4,8 @@
 // conventions as notes.
 #pragma once
 
-#include "best/best.h"
-#include "check/card_fields.h"
+#include "best/card_layout.h"
+#include "best/storms.h"
 #include "check/diagnostics.h"
 #include "check/positions.h"
 

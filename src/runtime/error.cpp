@@ -16,18 +16,7 @@ namespace {
 bool once_only;
 
 // Writes one piece of a report line through the report stream.
-void report_piece(const char *text, std::size_t n) {
-  stream *s = init_error_stream();
-  while (n > 0) {
-    int chunk = n > static_cast<std::size_t>(BUFFER_SIZE) ? BUFFER_SIZE : static_cast<int>(n);
-    char *p = s->alloc_w_at(s, &chunk, -1);
-    if (p == nullptr) return;
-    std::memcpy(p, text, static_cast<std::size_t>(chunk));
-    s->sfree(s);
-    text += chunk;
-    n -= static_cast<std::size_t>(chunk);
-  }
-}
+void report_piece(const char *text, std::size_t n) { write_to_stream(init_error_stream(), text, n); }
 
 // Appends text to a report being built, as far as it has room.
 struct report_builder {
@@ -68,6 +57,18 @@ taken_failure taken;
 }  // namespace
 
 bool fatal_report_begun() { return once_only; }
+
+void write_to_stream(stream *s, const char *text, std::size_t n) {
+  while (n > 0) {
+    const int chunk = n > static_cast<std::size_t>(BUFFER_SIZE) ? BUFFER_SIZE : static_cast<int>(n);
+    char *room = alloc_room(s, chunk);
+    if (room == nullptr) return;  // the flush failed; the stream's owner reports it, if anyone
+    std::memcpy(room, text, static_cast<std::size_t>(chunk));
+    text += chunk;
+    n -= static_cast<std::size_t>(chunk);
+  }
+  end_burst(s);
+}
 
 const taken_failure &last_taken_failure() { return taken; }
 

@@ -43,6 +43,10 @@ const char *get_oserror();
 // True once a fatal report has begun: it chose the exit status.
 bool fatal_report_begun();
 
+// Writes bytes through a stream, a buffer's worth at a time, and ends the burst: a
+// terminal's line or an unbuffered stream is flushed. It stops when room cannot be had.
+void write_to_stream(stream *s, const char *text, std::size_t n);
+
 // Zero-filled memory; exhaustion is fatal.
 void *get_mem(std::size_t n);
 void free_mem(void *p);
