@@ -93,21 +93,15 @@ format_token format_lex() {
     fmt.saved_token = FMT_NONE;
     return t;
   }
-  int c = next_char(false);
+  const int c = next_char(false);
+  if (c >= '0' && c <= '9') {
+    read_number(c);
+    return fmt.value == 0 ? FMT_ZERO : FMT_POSINT;
+  }
   switch (c) {
     case -1: return FMT_END;
     case '\'':
     case '"': return lex_literal(c);
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9': read_number(c); return fmt.value == 0 ? FMT_ZERO : FMT_POSINT;
     case '+':
     case '-': {
       int d = next_char(false);

@@ -195,35 +195,20 @@ try_result fd_close(stream *strm) {
   return flushed && closed ? SUCCESS : FAILURE;
 }
 
-try_result fd_seek(stream *strm, file_offset offset) {
-  unix_stream *s = own_record(strm);
-  catch_up(s);
-  shut_window(s);
-  s->logical_offset = offset;
-  return SUCCESS;
-}
-
-try_result fd_truncate(stream *strm) {
-  unix_stream *s = own_record(strm);
-  catch_up(s);
-  if (fd_flush(s) == FAILURE) return FAILURE;
-  if (!host_truncate(s->fd, s->logical_offset)) return FAILURE;
-  s->file_length = s->logical_offset;
-  return SUCCESS;
-}
-
 char *fd_alloc_w_at(stream *strm, int *length, file_offset where);
 char *fd_alloc_r_at(stream *strm, int *length, file_offset where);
 try_result fd_sfree(stream *strm);
 
-// The operations; the windows open as the stream is used.
+// The operations; the windows open as the stream is used. Nothing seeks or truncates a
+// unit's stream: the layer reads a file forwards once and writes forwards, so those two
+// slots stay empty.
 constexpr stream unix_operations = {
     .alloc_w_at = fd_alloc_w_at,
     .alloc_r_at = fd_alloc_r_at,
     .sfree = fd_sfree,
     .close = fd_close,
-    .seek = fd_seek,
-    .truncate = fd_truncate,
+    .seek = nullptr,
+    .truncate = nullptr,
     .bytes_next = nullptr,
     .bytes_end = nullptr,
     .room_next = nullptr,
@@ -353,7 +338,7 @@ stream *init_error_stream() {
 bool is_descriptor_stream(const stream *s) {
   if (s == &report_stream.st) return true;  // the write side of the table only
   return s->alloc_w_at == fd_alloc_w_at && s->alloc_r_at == fd_alloc_r_at && s->sfree == fd_sfree &&
-         s->close == fd_close && s->seek == fd_seek && s->truncate == fd_truncate;
+         s->close == fd_close;
 }
 
 bool fd_all_consumed(stream *strm) {

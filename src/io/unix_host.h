@@ -11,7 +11,6 @@ std::ptrdiff_t host_read(int fd, char *buffer, std::size_t n);
 // Writes up to n bytes: the count taken, -1 with errno on failure.
 std::ptrdiff_t host_write(int fd, const char *buffer, std::size_t n);
 bool host_seek(int fd, file_offset offset);
-bool host_truncate(int fd, file_offset length);
 bool host_close(int fd);
 // The size of a regular file; -1 for anything else.
 file_offset host_file_length(int fd);

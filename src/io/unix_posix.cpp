@@ -30,8 +30,6 @@ std::ptrdiff_t host_write(int fd, const char *buffer, std::size_t n) {
 
 bool host_seek(int fd, file_offset offset) { return ::lseek(fd, offset, SEEK_SET) >= 0; }
 
-bool host_truncate(int fd, file_offset length) { return ::ftruncate(fd, length) == 0; }
-
 bool host_close(int fd) { return ::close(fd) == 0; }
 
 file_offset host_file_length(int fd) {

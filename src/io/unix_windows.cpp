@@ -43,8 +43,6 @@ std::ptrdiff_t host_write(int fd, const char *buffer, std::size_t n) { return ::
 
 bool host_seek(int fd, file_offset offset) { return ::_lseeki64(fd, offset, SEEK_SET) >= 0; }
 
-bool host_truncate(int fd, file_offset length) { return ::_chsize_s(fd, length) == 0; }
-
 bool host_close(int fd) { return ::_close(fd) == 0; }
 
 file_offset host_file_length(int fd) {

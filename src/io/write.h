@@ -4,6 +4,7 @@
 // row without a call per field.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -99,29 +100,14 @@ inline std::int64_t extract_int(const void *source, int kind) {
 
 // The number of decimal digits of v, 1 for 0: from the bit length, without a loop.
 inline int decimal_digits(std::uint64_t v) {
-  static constexpr std::uint64_t powers_of_ten[] = {1,
-                                                    10,
-                                                    100,
-                                                    1000,
-                                                    10000,
-                                                    100000,
-                                                    1000000,
-                                                    10000000,
-                                                    100000000,
-                                                    1000000000,
-                                                    10000000000,
-                                                    100000000000,
-                                                    1000000000000,
-                                                    10000000000000,
-                                                    100000000000000,
-                                                    1000000000000000,
-                                                    10000000000000000,
-                                                    100000000000000000,
-                                                    1000000000000000000,
-                                                    10000000000000000000u};
+  static constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 20> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = 10 * powers[i - 1];
+    return powers;
+  }();
   // 1233 / 4096 is just above log10(2): the estimate is the count or one more.
   const int estimate = (static_cast<int>(std::bit_width(v | 1)) * 1233) >> 12;
-  return estimate + (v >= powers_of_ten[estimate] ? 1 : 0);
+  return estimate + (v >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
 inline void write_x(const fnode *f) {

@@ -26,14 +26,6 @@ struct ShimStream {
       stream *in = of(s)->inner;
       return in->close(in);
     };
-    st.seek = [](stream *s, file_offset offset) {
-      stream *in = of(s)->inner;
-      return in->seek(in, offset);
-    };
-    st.truncate = [](stream *s) {
-      stream *in = of(s)->inner;
-      return in->truncate(in);
-    };
   }
 
   static ShimStream *of(stream *s) { return reinterpret_cast<ShimStream *>(s); }
