@@ -223,109 +223,87 @@ void read_f(const fnode *f, void *dest, int kind) {
   if (const char *p = read_block(&w); p != nullptr) convert_f(p, w, f->u.real.d, dest, kind);
 }
 
-void convert_f(const char *p, int w, int d, void *dest, int kind) {
-  int i = skip_blanks(p, 0, w);
-  if (i == w) {
-    store_real(dest, 0.0, kind);
-    return;
-  }
-  if (double value; fast_roads && usual_real_field(p, w, d, &value)) {
-    store_real(dest, value, kind);
-    return;
-  }
-  bool negative = false;
-  if (p[i] == '+' || p[i] == '-') {
-    negative = p[i] == '-';
-    if (++i == w) {
-      bad_value(w, ERROR_READ_VALUE, bad_real);
-      return;
-    }
-  }
-  if (!is_digit(p[i]) && p[i] != '.') {
-    bad_value(w, ERROR_READ_VALUE, bad_real);
-    return;
-  }
+namespace {
 
-  // The mantissa: its digits as an integer, and how many stand after the point.
-  const int mantissa_start = i;
-  int mantissa_end = w;
+// The mantissa of an F field as the scan took it: where its text stands, its digits as
+// one integer while they fit, and how many of them stand after the point.
+struct scanned_mantissa {
+  bool negative = false;
+  int start = 0;  // the first character after the sign
+  int end = 0;    // where the exponent begins, or the field's width when it has none
   bool point = false;
   int digits = 0;
   int fraction_digits = 0;
-  std::uint64_t mantissa = 0;
-  bool mantissa_exact = true;
-  bool has_exponent = false;
-  int exponent_sign = 1;
-  for (; i < w; ++i) {
-    char c = p[i];
+  std::uint64_t value = 0;
+  bool exact = true;  // false once a digit no longer fits in value
+};
+
+bool is_exponent_mark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '+' || c == '-'; }
+
+// The sign and the mantissa from the first character that is not a blank, up to an
+// exponent or the end of the field. False for a field that cannot be a number there.
+bool scan_mantissa(const char *p, int w, int i, scanned_mantissa *m) {
+  if (p[i] == '+' || p[i] == '-') {
+    m->negative = p[i] == '-';
+    if (++i == w) return false;
+  }
+  if (!is_digit(p[i]) && p[i] != '.') return false;
+  m->start = i;
+  const char *q = p + i;  // one pointer walks the field: an index beside it costs a step a character
+  for (const char *end = p + w; q != end; ++q) {
+    char c = *q;
     if (c == ' ') {
       // Under BLANK_NULL a blank counts for nothing; under BLANK_ZERO it is a 0.
       if (g.blank_status != BLANK_ZERO) continue;
       c = '0';
     }
     if (is_digit(c)) {
-      ++digits;
-      if (point) ++fraction_digits;
-      if (mantissa < 100000000000000000u)
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++m->digits;
+      if (m->point) ++m->fraction_digits;
+      if (m->value < 100000000000000000u)
+        m->value = m->value * 10 + static_cast<unsigned>(c - '0');
       else
-        // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the slow twin has no exact shortcut to read it
-        mantissa_exact = false;
+        m->exact = false;
     } else if (c == '.') {
-      if (point) {
-        bad_value(w, ERROR_READ_VALUE, bad_real);
-        return;
-      }
-      point = true;
-    } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      mantissa_end = i;
-      has_exponent = true;
-      i = skip_blanks(p, i + 1, w);
-      if (i < w && (p[i] == '+' || p[i] == '-')) exponent_sign = p[i++] == '-' ? -1 : 1;
-      break;
-    } else if (c == '+' || c == '-') {
-      mantissa_end = i;
-      has_exponent = true;
-      exponent_sign = c == '-' ? -1 : 1;
-      ++i;
+      if (m->point) return false;
+      m->point = true;
+    } else if (is_exponent_mark(c)) {
       break;
     } else {
-      bad_value(w, ERROR_READ_VALUE, bad_real);
-      return;
+      return false;
     }
   }
+  m->end = static_cast<int>(q - p);
+  return true;
+}
 
-  long long exponent = 0;
-  if (has_exponent) {
-    if (i >= w || !is_digit(p[i])) {
-      bad_value(w, ERROR_READ_VALUE, bad_real);
-      return;
-    }
-    long long e = 0;
-    for (; i < w && is_digit(p[i]); ++i)
-      if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
-    if (!only_blanks_from(p, i, w)) {
-      bad_value(w, ERROR_READ_VALUE, bad_real);
-      return;
-    }
-    exponent = exponent_sign * e;
+// The exponent from i, where a letter (then blanks and perhaps a sign) or a sign alone
+// begins it: its digits, then only blanks to the end of the field. False otherwise.
+bool read_exponent(const char *p, int w, int i, long long *exponent) {
+  int sign = 1;
+  if (p[i] == '+' || p[i] == '-') {
+    sign = p[i++] == '-' ? -1 : 1;
+  } else {
+    i = skip_blanks(p, i + 1, w);
+    if (i < w && (p[i] == '+' || p[i] == '-')) sign = p[i++] == '-' ? -1 : 1;
   }
-  if (!point) exponent -= d;  // the implied decimal point
+  if (i >= w || !is_digit(p[i])) return false;
+  long long e = 0;
+  for (; i < w && is_digit(p[i]); ++i)
+    if (e < 1000000000) e = e * 10 + (p[i] - '0');  // far beyond any range already
+  if (!only_blanks_from(p, i, w)) return false;
+  *exponent = sign * e;
+  return true;
+}
 
-  double value;
-  if (fast_roads && digits > 0 && mantissa_exact &&
-      exact_decimal(mantissa, exponent - fraction_digits, negative, &value)) {
-    store_real(dest, value, kind);
-    return;
-  }
-
-  // Otherwise the decimal text goes to the general conversion: sign, mantissa, "e",
-  // exponent, for example "948e-1" for the field " 948" of F4.1.
+// The general conversion of a scanned field: its decimal text is sign, mantissa, "e",
+// exponent, for example "948e-1" for the field " 948" of F4.1.
+void convert_decimal_text(const char *p, int w, const scanned_mantissa &m, long long exponent, void *dest, int kind) {
   const std::size_t needed = static_cast<std::size_t>(w) + 24;
   char *text = needed <= sizeof scratch ? scratch : static_cast<char *>(get_mem(needed));
   int o = 0;
-  if (negative) text[o++] = '-';
-  for (int k = mantissa_start; k < mantissa_end; ++k) {
+  if (m.negative) text[o++] = '-';
+  for (int k = m.start; k < m.end; ++k) {
     if (p[k] != ' ')
       text[o++] = p[k];
     else if (g.blank_status == BLANK_ZERO)
@@ -337,6 +315,36 @@ void convert_f(const char *p, int w, int d, void *dest, int kind) {
   *end = '\0';
   convert_real(dest, text, kind);
   if (text != scratch) free_mem(text);
+}
+
+}  // namespace
+
+void convert_f(const char *p, int w, int d, void *dest, int kind) {
+  const int i = skip_blanks(p, 0, w);
+  if (i == w) {
+    store_real(dest, 0.0, kind);
+    return;
+  }
+  if (double value; fast_roads && usual_real_field(p, w, d, &value)) {
+    store_real(dest, value, kind);
+    return;
+  }
+
+  scanned_mantissa m;
+  long long exponent = 0;
+  if (!scan_mantissa(p, w, i, &m) || (m.end < w && !read_exponent(p, w, m.end, &exponent))) {
+    bad_value(w, ERROR_READ_VALUE, bad_real);
+    return;
+  }
+  if (!m.point) exponent -= d;  // the implied decimal point
+
+  double value;
+  if (fast_roads && m.digits > 0 && m.exact &&
+      exact_decimal(m.value, exponent - m.fraction_digits, m.negative, &value)) {
+    store_real(dest, value, kind);
+    return;
+  }
+  convert_decimal_text(p, w, m, exponent, dest, kind);
 }
 
 void store_real(void *dest, double value, int kind) {

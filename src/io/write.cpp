@@ -153,13 +153,12 @@ struct float_layout {
   int nafter;
 };
 
-float_layout layout_f(double value, int d) {
-  float_layout l{};
-  l.sign = calculate_sign(value < 0.0);
-  value = std::fabs(value);  // a negative zero too: its digits carry no sign
-
-  // 25 significant digits by the printf-style conversion: sign, digit, point, 24
-  // digits, "e", exponent sign, exponent digits, then blanks to 31 places.
+// The value's first 25 significant digits, by the printf-style conversion, into digits
+// with a terminating NUL; answers e, the place of the first of them: the value is
+// 0.d1d2... times ten to the e (0 for zero).
+int significant_digits(double value, char (&digits)[26]) {
+  // Sign, digit, point, 24 digits, "e", exponent sign, exponent digits, then blanks to
+  // 31 places.
   constexpr int precision = 24;
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%+-#31.*e", precision, value);
@@ -170,70 +169,84 @@ float_layout layout_f(double value, int d) {
   std::from_chars(buffer + 29, exponent_end, printed_exponent);
   if (buffer[28] == '-') printed_exponent = -printed_exponent;
 
-  char *digits = l.digits;
   digits[0] = buffer[1];
   std::memcpy(digits + 1, buffer + 3, precision);
   digits[25] = '\0';
-  const int e = value == 0.0 ? 0 : printed_exponent + 1;
+  return value == 0.0 ? 0 : printed_exponent + 1;
+}
 
-  int nbefore = e;
-  int nzero;
-  int nafter;
-  int nzero_real;
-  if (nbefore < 0) {
-    nzero_real = -nbefore;
-    nzero = d < nzero_real ? d : nzero_real;
-    nafter = d - nzero;
-    nbefore = 0;
-  } else {
-    nzero = 0;
-    nafter = d;
-    nzero_real = -1;
+// The places of a value whose first digit stands at e, with d after the point. Answers
+// nzero_real, the zeros between the point and that digit; -1 when it stands before the point.
+int place_digits(int e, int d, float_layout *l) {
+  if (e < 0) {
+    const int nzero_real = -e;
+    l->nbefore = 0;
+    l->nzero = d < nzero_real ? d : nzero_real;
+    l->nafter = d - l->nzero;
+    return nzero_real;
   }
+  l->nbefore = e;
+  l->nzero = 0;
+  l->nafter = d;
+  return -1;
+}
 
-  int ndigits;
-  if (nbefore + nafter == 0) {
-    ndigits = 0;
+// Adds one to the last of the first n digits, carrying through nines; false when the
+// carry passes the first digit, which leaves them all '0'.
+bool add_one_in_last_place(char *digits, int n) {
+  int i = n - 1;
+  for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+  if (i < 0) return false;
+  ++digits[i];
+  return true;
+}
+
+// Rounds the digits to the field's places and sets how many of them it shows.
+void round_to_places(int nzero_real, int d, float_layout *l) {
+  char *digits = l->digits;
+  const int places = l->nbefore + l->nafter;
+  if (places == 0) {
+    l->ndigits = 0;
     if (nzero_real == d && digits[0] >= '5') {
       // The first significant digit stands just past the field: it rounds up
       // to one unit in the last place.
-      nzero = d - 1;
-      nafter = 1;
+      l->nzero = d - 1;
+      l->nafter = 1;
       digits[0] = '1';
-      ndigits = 1;
+      l->ndigits = 1;
     }
-  } else if (nbefore + nafter < 25) {
-    ndigits = nbefore + nafter;
-    if (digits[ndigits] >= '5') {
-      int i = ndigits - 1;
-      for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        // The carry passed the first digit: one more significant place in front.
-        std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits));
-        digits[0] = '1';
-        if (nzero > 0) {
-          --nzero;
-          ++nafter;
-        } else {
-          ++nbefore;
-        }
-      }
-    }
-  } else {
-    ndigits = 25;
+    return;
   }
+  if (places >= 25) {
+    l->ndigits = 25;
+    return;
+  }
+  l->ndigits = places;
+  if (digits[places] < '5' || add_one_in_last_place(digits, places)) return;
+  // The carry passed the first digit: one more significant place in front.
+  std::memmove(digits + 1, digits, static_cast<std::size_t>(places));
+  digits[0] = '1';
+  if (l->nzero > 0) {
+    --l->nzero;
+    ++l->nafter;
+  } else {
+    ++l->nbefore;
+  }
+}
 
-  bool all_zero = true;
-  for (int i = 0; i < ndigits; ++i)
-    if (digits[i] != '0') all_zero = false;
-  if (all_zero) l.sign = calculate_sign(0);  // a value that prints as zero has no minus
+bool shows_only_zeros(const float_layout &l) {
+  for (int i = 0; i < l.ndigits; ++i)
+    if (l.digits[i] != '0') return false;
+  return true;
+}
 
-  l.ndigits = ndigits;
-  l.nbefore = nbefore;
-  l.nzero = nzero;
-  l.nafter = nafter;
+float_layout layout_f(double value, int d) {
+  float_layout l{};
+  l.sign = calculate_sign(value < 0.0);
+  value = std::fabs(value);  // a negative zero too: its digits carry no sign
+  const int nzero_real = place_digits(significant_digits(value, l.digits), d, &l);
+  round_to_places(nzero_real, d, &l);
+  if (shows_only_zeros(l)) l.sign = calculate_sign(0);  // a value that prints as zero has no minus
   return l;
 }
 
