@@ -37,10 +37,7 @@ inline void statement_at(int line_number) {
 template <std::size_t N>
 struct format_text {
   std::array<char, N - 1> text;
-  consteval format_text(const char (&literal)[N]) : text{} {
-    for (std::size_t i = 0; i + 1 < N; ++i) text[i] = literal[i];
-  }
-  consteval explicit format_text(std::string_view chars) : text{} {
+  consteval format_text(std::string_view chars) : text{} {
     for (std::size_t i = 0; i + 1 < N; ++i) text[i] = chars[i];
   }
   const char *data() const { return text.data(); }

@@ -8,30 +8,33 @@
 #include <cstdint>
 #include <cstring>
 
-// Copies n <= 16 bytes with two overlapping moves of a fixed size, never a call.
+// The n bytes at to, sizeof(W) <= n <= 2 sizeof(W), as two words that may overlap: the
+// first and the last of a fixed size, never a call.
+template <typename W>
+[[gnu::always_inline]] inline void move_two_words(char *to, const char *from, int n) {
+  W head, tail;
+  std::memcpy(&head, from, sizeof(W));
+  std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
+  std::memcpy(to, &head, sizeof(W));
+  std::memcpy(to + n - sizeof(W), &tail, sizeof(W));
+}
+template <typename W>
+[[gnu::always_inline]] inline void store_two_words(char *to, W word, int n) {
+  std::memcpy(to, &word, sizeof(W));
+  std::memcpy(to + n - sizeof(W), &word, sizeof(W));
+}
+
+// Copies n <= 16 bytes with two overlapping moves of a fixed size.
 [[gnu::always_inline]] inline void copy_small(char *to, const char *from, int n) {
   assert(n <= 16);
-  if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n >= 2) {
-    std::uint16_t head, tail;
-    std::memcpy(&head, from, 2);
-    std::memcpy(&tail, from + n - 2, 2);
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + n - 2, &tail, 2);
-  } else if (n == 1) {
+  if (n >= 8)
+    move_two_words<std::uint64_t>(to, from, n);
+  else if (n >= 4)
+    move_two_words<std::uint32_t>(to, from, n);
+  else if (n >= 2)
+    move_two_words<std::uint16_t>(to, from, n);
+  else if (n == 1)
     *to = *from;
-  }
 }
 
 // Copies n bytes; up to 16 without a call.
@@ -42,25 +45,18 @@
     copy_small(to, from, n);
 }
 
-// Fills n <= 16 bytes with c (nothing for n of 0 or less) with overlapping stores,
-// never a call.
+// Fills n <= 16 bytes with c (nothing for n of 0 or less) with overlapping stores.
 [[gnu::always_inline]] inline void fill_small(char *to, char c, int n) {
   assert(n <= 16);
   const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
-  if (n >= 8) {
-    std::memcpy(to, &word, 8);
-    std::memcpy(to + n - 8, &word, 8);
-  } else if (n >= 4) {
-    const auto half = static_cast<std::uint32_t>(word);
-    std::memcpy(to, &half, 4);
-    std::memcpy(to + n - 4, &half, 4);
-  } else if (n >= 2) {
-    const auto quarter = static_cast<std::uint16_t>(word);
-    std::memcpy(to, &quarter, 2);
-    std::memcpy(to + n - 2, &quarter, 2);
-  } else if (n == 1) {
+  if (n >= 8)
+    store_two_words(to, word, n);
+  else if (n >= 4)
+    store_two_words(to, static_cast<std::uint32_t>(word), n);
+  else if (n >= 2)
+    store_two_words(to, static_cast<std::uint16_t>(word), n);
+  else if (n == 1)
     *to = c;
-  }
 }
 
 // Fills n bytes with c (nothing for n of 0 or less); up to 16 without a call.

@@ -2,8 +2,10 @@
 // tree of nodes, and the report of a malformed format.
 #include "io/format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 
 #include "runtime/error.h"
 
@@ -230,31 +232,10 @@ fnode *parse_format_list();
 // The language's other descriptors and controls: the lexer knows them, the layer takes
 // none of them.
 bool unsupported_descriptor(format_token t) {
-  switch (t) {
-    case FMT_SIGNED_INT:
-    case FMT_SLASH:
-    case FMT_DOLLAR:
-    case FMT_T:
-    case FMT_TR:
-    case FMT_TL:
-    case FMT_S:
-    case FMT_SS:
-    case FMT_SP:
-    case FMT_P:
-    case FMT_B:
-    case FMT_BN:
-    case FMT_BZ:
-    case FMT_O:
-    case FMT_Z:
-    case FMT_E:
-    case FMT_EN:
-    case FMT_ES:
-    case FMT_G:
-    case FMT_L:
-    case FMT_D:
-    case FMT_H: return true;
-    default: return false;
-  }
+  constexpr format_token others[] = {FMT_SIGNED_INT, FMT_SLASH, FMT_DOLLAR, FMT_T,  FMT_TR, FMT_TL, FMT_S, FMT_SS,
+                                     FMT_SP,         FMT_P,     FMT_B,      FMT_BN, FMT_BZ, FMT_O,  FMT_Z, FMT_E,
+                                     FMT_EN,         FMT_ES,    FMT_G,      FMT_L,  FMT_D,  FMT_H};
+  return std::find(std::begin(others), std::end(others), t) != std::end(others);
 }
 
 // The element that begins with token t, with the repeat count written before it (1 for

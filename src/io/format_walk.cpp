@@ -34,14 +34,8 @@ struct {
 fnode colon_node = {FMT_COLON, 1, nullptr, nullptr, {}, 0, nullptr};
 
 const char *type_name(bt type) {
-  switch (type) {
-    case BT_INTEGER: return "INTEGER";
-    case BT_LOGICAL: return "LOGICAL";
-    case BT_CHARACTER: return "CHARACTER";
-    case BT_REAL: return "REAL";
-    case BT_COMPLEX: return "COMPLEX";
-    default: return "unknown";
-  }
+  constexpr const char *names[] = {"unknown", "INTEGER", "LOGICAL", "CHARACTER", "REAL", "COMPLEX"};
+  return type >= BT_INTEGER && type <= BT_COMPLEX ? names[type] : names[0];
 }
 
 bool require_type(bt wanted, bt given, const fnode *f) {

@@ -60,20 +60,30 @@ void convert_real(void *dest, const char *text, int kind);
   return true;
 }
 
-// The usual I field: blanks, then up to nine digits to its end, or only blanks (0, as
-// for an empty field).
-// True with its value; false for anything else, which the general reading takes.
-[[gnu::always_inline]] inline bool usual_integer_field(const char *p, int w, std::int64_t *value) {
+// The usual numeric field: blanks, then at most max digits to its end, or only blanks.
+// True with the digits' value and how many there are; false for anything else, which
+// the general reading takes.
+[[gnu::always_inline]] inline bool blanks_then_digits(const char *p, int w, int max, std::uint64_t *value,
+                                                      int *ndigits) {
   int i = 0;
   while (i < w && p[i] == ' ') ++i;
-  if (w - i > 9) return false;
-  std::int64_t v = 0;
-  for (; i < w; ++i) {
+  if (w - i > max) return false;
+  std::uint64_t v = 0;
+  for (*ndigits = w - i; i < w; ++i) {
     const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
     if (digit > 9) return false;
     v = 10 * v + digit;
   }
   *value = v;
+  return true;
+}
+
+// The usual I field: up to nine digits (0 for only blanks, as for an empty field).
+[[gnu::always_inline]] inline bool usual_integer_field(const char *p, int w, std::int64_t *value) {
+  std::uint64_t v;
+  int ndigits;
+  if (!blanks_then_digits(p, w, 9, &v, &ndigits)) return false;
+  *value = static_cast<std::int64_t>(v);
   return true;
 }
 
@@ -110,22 +120,15 @@ inline constexpr auto single_tenths_table = [] {
   return table;
 }();
 
-// The usual F field with d decimals: blanks, then up to fifteen digits to its end, the
-// decimal point implied, or only blanks (0). True with its value, correctly rounded;
-// false otherwise.
+// The usual F field with d decimals: up to fifteen digits, the decimal point implied, or
+// only blanks (0). True with its value, correctly rounded; false otherwise.
 [[gnu::always_inline]] inline bool usual_real_field(const char *p, int w, int d, double *value) {
-  int i = 0;
-  while (i < w && p[i] == ' ') ++i;
-  if (i == w) {
+  std::uint64_t digits;
+  int ndigits;
+  if (!blanks_then_digits(p, w, 15, &digits, &ndigits)) return false;
+  if (ndigits == 0) {
     *value = 0.0;
     return true;
-  }
-  if (w - i > 15) return false;
-  std::uint64_t digits = 0;
-  for (; i < w; ++i) {
-    const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
-    if (digit > 9) return false;
-    digits = 10 * digits + digit;
   }
   return exact_decimal(digits, -d, false, value);
 }
