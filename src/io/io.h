@@ -60,15 +60,15 @@ struct stream {
   char *(*alloc_r_at)(stream *s, int *length, file_offset where);
   try_result (*sfree)(stream *s);
   try_result (*close)(stream *s);
-  try_result (*seek)(stream *s, file_offset offset);
-  try_result (*truncate)(stream *s);
-  const char *bytes_next;  // the read window
-  const char *bytes_end;
-  char *room_next;  // the write window
-  char *room_end;
+  try_result (*seek)(stream *s, file_offset offset) = nullptr;
+  try_result (*truncate)(stream *s) = nullptr;
+  const char *bytes_next = nullptr;  // the read window
+  const char *bytes_end = nullptr;
+  char *room_next = nullptr;  // the write window
+  char *room_end = nullptr;
   // Set while the end of a burst of writes has nothing to do for room taken from the
   // window, so the layer need not ask the table (sfree) at every record end.
-  bool quiet_burst_end;
+  bool quiet_burst_end = false;
 };
 
 inline constexpr int BUFFER_SIZE = 8192;

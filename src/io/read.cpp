@@ -28,6 +28,13 @@ constexpr char bad_real[] = "Bad value during floating point read";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// An integer item of the size of T, its value narrowed as two's complement.
+template <typename T>
+void store_as(void *dest, std::int64_t value) {
+  const auto v = static_cast<T>(value);
+  std::memcpy(dest, &v, sizeof v);
+}
+
 std::int64_t max_value(int kind) {
   switch (kind) {
     case 1: return 127;
@@ -145,22 +152,10 @@ void read_x(const fnode *f) {
 
 void set_integer(void *dest, std::int64_t value, int kind) {
   switch (kind) {
-    case 1: {
-      auto v = static_cast<std::int8_t>(value);
-      std::memcpy(dest, &v, 1);
-      break;
-    }
-    case 2: {
-      auto v = static_cast<std::int16_t>(value);
-      std::memcpy(dest, &v, 2);
-      break;
-    }
-    case 4: {
-      auto v = static_cast<std::int32_t>(value);
-      std::memcpy(dest, &v, 4);
-      break;
-    }
-    case 8: std::memcpy(dest, &value, 8); break;
+    case 1: return store_as<std::int8_t>(dest, value);
+    case 2: return store_as<std::int16_t>(dest, value);
+    case 4: return store_as<std::int32_t>(dest, value);
+    case 8: return store_as<std::int64_t>(dest, value);
     default: internal_error("Bad integer kind");
   }
 }

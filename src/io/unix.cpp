@@ -199,22 +199,11 @@ char *fd_alloc_w_at(stream *strm, int *length, file_offset where);
 char *fd_alloc_r_at(stream *strm, int *length, file_offset where);
 try_result fd_sfree(stream *strm);
 
-// The operations; the windows open as the stream is used. Nothing seeks or truncates a
-// unit's stream: the layer reads a file forwards once and writes forwards, so those two
-// slots stay empty.
+// The operations, with both windows shut: they open as the stream is used. Nothing
+// seeks or truncates a unit's stream, since the layer reads a file forwards once and
+// writes forwards: those two slots stay empty.
 constexpr stream unix_operations = {
-    .alloc_w_at = fd_alloc_w_at,
-    .alloc_r_at = fd_alloc_r_at,
-    .sfree = fd_sfree,
-    .close = fd_close,
-    .seek = nullptr,
-    .truncate = nullptr,
-    .bytes_next = nullptr,
-    .bytes_end = nullptr,
-    .room_next = nullptr,
-    .room_end = nullptr,
-    .quiet_burst_end = false,
-};
+    .alloc_w_at = fd_alloc_w_at, .alloc_r_at = fd_alloc_r_at, .sfree = fd_sfree, .close = fd_close};
 
 // The report stream lives in static storage, so a report can be made without memory.
 unix_stream report_stream;

@@ -13,6 +13,13 @@
 #include "io/unix.h"
 #include "runtime/error.h"
 
+namespace {
+
+// A real item of kind 4 or 8, widened to double precision.
+double load_real(const void *source, int kind) { return kind == 8 ? load_as<double>(source) : load_as<float>(source); }
+
+}  // namespace
+
 char *write_block(int length) {
   unit_record *u = current_unit;
   if (u->bytes_left < length) {
@@ -69,15 +76,7 @@ void write_float(const fnode *f, const void *source, int kind) {
     return;
   }
   // A width of 0: as wide as the value needs.
-  double x;
-  if (kind == 4) {
-    float single;
-    std::memcpy(&single, source, 4);
-    x = single;
-  } else {
-    std::memcpy(&x, source, 8);
-  }
-  if (std::isfinite(x)) {
+  if (const double x = load_real(source, kind); std::isfinite(x)) {
     output_float(f, x);
     return;
   }
@@ -112,14 +111,8 @@ bool edit_f1(char *field, int w, float value) {
 }
 
 void edit_real_general(char *field, int w, int d, const void *source, int kind) {
-  double x;
-  float single = 0.0f;
-  if (kind == 4) {
-    std::memcpy(&single, source, 4);
-    x = single;
-  } else {
-    std::memcpy(&x, source, 8);
-  }
+  const double x = load_real(source, kind);
+  const float single = kind == 4 ? static_cast<float>(x) : 0.0f;  // exact: it was one
   if (std::isfinite(x)) {
     if (d < 0) internal_error("Unspecified precision");
     // A single-precision value with one decimal, as the row's latitude and longitude:

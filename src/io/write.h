@@ -64,38 +64,24 @@ inline bool editable_item(bt type, int size) {
   return negative_flag ? SIGN_MINUS : SIGN_NONE;
 }
 
-// An integer item of kind 1, 2, 4 or 8 bytes, widened: false for any other kind, and
-// then nothing is read from the item.
-[[gnu::always_inline]] inline bool load_integer(const void *source, int kind, std::int64_t *value) {
-  switch (kind) {
-    case 1: {
-      // The byte's two's-complement value, by arithmetic rather than through a signed char.
-      std::uint8_t v;
-      std::memcpy(&v, source, 1);
-      *value = static_cast<std::int64_t>(v) - (v >= 0x80 ? 0x100 : 0);
-      return true;
-    }
-    case 2: {
-      std::int16_t v;
-      std::memcpy(&v, source, 2);
-      *value = v;
-      return true;
-    }
-    case 4: {
-      std::int32_t v;
-      std::memcpy(&v, source, 4);
-      *value = v;
-      return true;
-    }
-    case 8: std::memcpy(value, source, 8); return true;
-    default: return false;
-  }
+// An item's value as a T, from its bytes.
+template <typename T>
+[[gnu::always_inline]] inline T load_as(const void *source) {
+  T v;
+  std::memcpy(&v, source, sizeof v);
+  return v;
 }
 
+// An integer item of kind 1, 2, 4 or 8 bytes, widened; any other kind is a broken
+// invariant.
 inline std::int64_t extract_int(const void *source, int kind) {
-  std::int64_t v;
-  if (!load_integer(source, kind, &v)) internal_error("bad integer kind");
-  return v;
+  switch (kind) {
+    case 1: return load_as<std::int8_t>(source);
+    case 2: return load_as<std::int16_t>(source);
+    case 4: return load_as<std::int32_t>(source);
+    case 8: return load_as<std::int64_t>(source);
+    default: internal_error("bad integer kind");
+  }
 }
 
 // The number of decimal digits of v, 1 for 0: from the bit length, without a loop.
