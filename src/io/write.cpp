@@ -112,12 +112,11 @@ bool edit_f1(char *field, int w, float value) {
 
 void edit_real_general(char *field, int w, int d, const void *source, int kind) {
   const double x = load_real(source, kind);
-  const float single = kind == 4 ? static_cast<float>(x) : 0.0f;  // exact: it was one
   if (std::isfinite(x)) {
     if (d < 0) internal_error("Unspecified precision");
     // A single-precision value with one decimal, as the row's latitude and longitude:
-    // exact arithmetic gives the field that the decimal text would.
-    if (!fast_roads || kind != 4 || d != 1 || !edit_f1(field, w, single)) edit_f(field, w, d, x);
+    // exact arithmetic gives the field that the decimal text would (x was that value).
+    if (!fast_roads || kind != 4 || d != 1 || !edit_f1(field, w, static_cast<float>(x))) edit_f(field, w, d, x);
     return;
   }
   if (w <= 2) {
