@@ -62,7 +62,6 @@ struct {
 struct {
   char *out;
   const char *in;
-  const char *end;  // the end of the slack beyond the record
   const window_field *fields;
 } window;
 
@@ -106,13 +105,14 @@ int lay_out_record(const kept_format &k, window_field *out, int room) {
   if (k.walk == nullptr || (k.data_in_walk && k.restart_at == k.walk_length)) return -1;
   int count = 0;
   int total = 0;
-  for (const walk_span *span = &k.lead;; span = &k.spans[span->next]) {
+  const walk_span *span = &k.lead;
+  for (int at = 0;; at = span->next, span = &k.spans[at]) {  // the lead's at is never asked for
     const int bytes = span_bytes(*span);
     if (bytes < 0 || count + 2 > room) return -1;
     window_field &f = out[count++];
     f = window_field{};
     f.offset = total;
-    f.walk_at = static_cast<int>(span - k.spans);
+    f.walk_at = at;
     f.type = span->type;
     f.width = span->width;
     f.m = span->m;
@@ -126,6 +126,12 @@ int lay_out_record(const kept_format &k, window_field *out, int room) {
   out[count] = window_field{};
   out[count].offset = total;
   out[count].walk_at = k.walk_length;
+  // A leaf reads four bytes where its field begins, or stores its field's word and then
+  // two glue words: all within the record and the slack the window is asked for.
+  for (int i = 1; i < count; ++i)
+    assert(out[i].leaf_type == BT_NULL ||
+           (k.mode == READING ? out[i].offset + 4 <= total + READ_SLACK
+                              : out[i].offset + out[i].width + 16 <= total + WRITE_SLACK));
   layouts.fields_used += count + 1;
   return total;
 }
@@ -159,13 +165,9 @@ void leave_window(int items_done) {
 // The field of the item in hand.
 [[gnu::always_inline]] inline const window_field *item_field() { return window.fields + g.item_count; }
 
-// The bytes from p to p + n lie in the window: the record and the slack beyond it.
-[[gnu::always_inline]] inline bool in_window(const char *p, int n) { return p + n <= window.end; }
-
 // The glue after a field written on the window, as two words: the window holds sixteen
-// bytes beyond the record for them.
+// bytes beyond the record for them (asserted when the record is laid out).
 [[gnu::always_inline]] inline void store_glue(char *out, const window_field *field) {
-  assert(in_window(out + field->width, 16));
   store_word(out + field->width, field->glue_words[0]);
   store_word(out + field->width + 8, field->glue_words[1]);
 }
@@ -236,17 +238,10 @@ void write_character_item(void *item, int length) {
     return leave_window_with(type, item, size);
 }
 
-// usual_integer_word reads four bytes where the field begins: the slack of the window
-// holds them.
-[[gnu::always_inline]] inline const char *leaf_field(const window_field *field) {
-  assert(in_window(window.in + field->offset, 4));
-  return window.in + field->offset;
-}
-
 void read_integer_item(void *item, int size) {
   const window_field *field = item_field();
   std::int64_t v;
-  if (field->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(leaf_field(field), field->width, &v))
+  if (field->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(window.in + field->offset, field->width, &v))
     return read_window_field(BT_INTEGER, item, size);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);
@@ -255,7 +250,7 @@ void read_integer_item(void *item, int size) {
 void read_real_item(void *item, int size) {
   const window_field *field = item_field();
   std::int64_t tenths;
-  if (field->leaf_type != BT_REAL || size != 4 || !usual_integer_word(leaf_field(field), field->width, &tenths))
+  if (field->leaf_type != BT_REAL || size != 4 || !usual_integer_word(window.in + field->offset, field->width, &tenths))
     return read_window_field(BT_REAL, item, size);
   assert(tenths >= 0 && static_cast<std::size_t>(tenths) < single_tenths_table.size());
   std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);
@@ -290,14 +285,12 @@ const item_routines *begin_formatted_transfer(const kept_format *k) {
       if (char *room = peek_record_room(l->record_length, WRITE_SLACK); room != nullptr) {
         copy_bytes(room, span_glue + l->fields[0].glue_at, l->fields[0].glue_length);
         window.out = room;
-        window.end = room + l->record_length + WRITE_SLACK;
         window.fields = l->fields;
         statement_items = write_window_items;
         return &statement_items;
       }
     } else if (const char *bytes = peek_record_bytes(l->record_length, READ_SLACK); bytes != nullptr) {
       window.in = bytes;
-      window.end = bytes + l->record_length + READ_SLACK;
       window.fields = l->fields;
       statement_items = read_window_items;
       return &statement_items;
