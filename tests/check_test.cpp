@@ -13,6 +13,7 @@
 
 #include "best/best.h"
 #include "best/card_layout.h"
+#include "check/card_shape.h"
 #include "check/plausibility.h"
 #include "e2e/expected.h"
 #include "e2e/runner.h"
@@ -61,6 +62,31 @@ std::string with_bytes(std::string text, int line, int column, std::string_view 
   return text;
 }
 
+// The text with n bytes at a line and column (both from 1) replaced by others, of any length.
+std::string with_replaced(std::string text, int line, int column, std::size_t n, std::string_view bytes) {
+  std::size_t at = 0;
+  for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+  text.replace(at + static_cast<std::size_t>(column) - 1, n, bytes);
+  return text;
+}
+
+// ASCII text as UTF-16 without a byte-order mark.
+std::string utf16(std::string_view text, bool big_endian) {
+  std::string out;
+  for (const char c : text) {
+    if (big_endian) out += '\0';
+    out += c;
+    if (!big_endian) out += '\0';
+  }
+  return out;
+}
+
+// The advice for a file of another kind, as the checker under test gives it: with what a
+// Windows user has on Windows.
+std::string advice(std::string_view posix, std::string_view windows) {
+  return std::string(e2e::target().windows ? windows : posix);
+}
+
 // The fatal report as the checker quotes it, each line indented by four blanks.
 std::string quoted_report(int line, std::string_view message) {
   const std::string text = e2e::report(line, message);
@@ -92,42 +118,43 @@ std::vector<CheckCase> check_cases() {
   return {
       // The opening table of the issue that asked for the checker.
       {"Gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "!k\x8e\x31\n",
-       std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: decompress it ") +
-           (e2e::target().windows ? "(7-Zip opens every one of these) and give trakcsv the file it holds\n"
-                                  : "and give trakcsv what it holds (gzip -dc t.trk > track.txt, or gzip -dc t.trk | "
-                                    "trakcsv /dev/stdin)\n") +
-           std::string("t.trk:1:7: error: the month of the header card of storm 1 holds \"\\0\\0\", which is not an "
-                       "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+       std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: " +
+                   advice("decompress it and give trakcsv what it holds (gzip -dc t.trk > track.txt, or gzip -dc t.trk "
+                          "| trakcsv /dev/stdin)",
+                          "open it with 7-Zip and give trakcsv the file it holds") +
+                   "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       {"Hurdat2",
        "AL011851,            UNNAMED,     14,\n"
        "18510625, 0000,  , HU, 28.0N,  94.8W,  80, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
        "-999, -999, -999,\n",
        std::string("t.trk:1:1: error: this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, "
-                   "UNNAMED, 14,\"): trakcsv reads only the older fixed-column card layout of HURDAT\n"
-                   "t.trk:1:23: error: the storm number of the header card of storm 1 holds \"NN\", which is not an "
-                   "integer; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+                   "UNNAMED, 14,\"): trakcsv reads only the older fixed-column card layout of HURDAT; trakcsv stops at "
+                   "line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       {"Utf8ByteOrderMark", "\xef\xbb\xbf" + kClean,
-       std::string("t.trk:1:1: error: the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv "
-                   "does not skip: it takes the first three columns of the first card, so every field of that card is "
-                   "read three columns to the left; save the file again as UTF-8 without the mark\n"
-                   "t.trk:1:13: error: the year of the header card of storm 1 holds \"30/1\", which is not an integer; "
-                   "trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+       std::string(
+           "t.trk:1:1: error: the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not "
+           "skip: it takes the first three columns of the first card, so every field of that card is read three "
+           "columns to the left; " +
+           advice(
+               "save the file again as UTF-8 without the mark (tail -c +4 t.trk > track.txt)",
+               "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not UTF-8 with BOM)") +
+           "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       {"TwelveEmptyLinesAtTheEnd", kClean + empty_lines(12),
-       std::string("t.trk:15: warning: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a "
-                   "storm of zeros (day count 0, a blank name): the next card is taken as its trailer card\n"
-                   "t.trk:26: error: the file ends after line 26, where the trailer card of storm 4 (header card at "
-                   "line 15) is due; trakcsv stops here, after 3 storms and 30 rows, with status 2 and the report:\n") +
+       std::string("t.trk:15: error: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a "
+                   "storm of zeros (day count 0, a blank name): the next card is taken as its trailer card; then the "
+                   "file ends after line 26, where the trailer card of storm 4 (header card at line 15) is due (line "
+                   "26): trakcsv stops there, after 3 storms and 30 rows, with status 2 and the report:\n") +
            quoted_report(36, "End of file") +
-           "t.trk: trakcsv stops after 3 storms and 30 rows; 1 error, 1 warning, 1 note (one coordinate 0: 1)\n",
+           "t.trk: trakcsv stops after 3 storms and 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
       {"LatitudeDigitsDamagedIntoExponents",
        with_bytes(with_bytes(with_bytes(with_bytes(kClean, 12, 13, "1E2"), 12, 30, "1D2"), 12, 47, "1e2"), 12, 64,
@@ -143,15 +170,12 @@ std::vector<CheckCase> check_cases() {
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 4 warnings, 1 note (one coordinate 0: 1)\n",
        1},
       {"DayCountOneTooSmall", with_bytes(kClean, 1, 20, " 2"),
-       std::string("t.trk:1:20: warning: the day count 2 of storm 1 (GUSTAV, header card at line 1) is smaller than "
-                   "its daily cards: line 4, read as its trailer card, is a daily card, whose fixes have no rows, and "
-                   "the storm's real trailer card is read as the next header card\n"
-                   "t.trk:5:1: warning: line 5, read as the header card of storm 2, is a card without a date in "
-                   "columns 7-11, such as a trailer card; a day count before it may be wrong\n"
-                   "t.trk:5:7: error: the month of the header card of storm 2 holds \"HR\", which is not an integer; "
-                   "trakcsv stops here, after 1 storm and 8 rows, with status 2 and the report:\n") +
+       std::string("t.trk:4:1: error: line 4 is a daily card (09/01), read as the trailer card of storm 1 (GUSTAV, "
+                   "header card at line 1): its day count 2 is smaller than its daily cards; 3 fixes are lost; then "
+                   "the month of the header card of storm 2 holds \"HR\", which is not an integer (line 5, column 7): "
+                   "trakcsv stops there, after 1 storm and 8 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 1 storm and 8 rows; 1 error, 2 warnings, 0 notes\n",
+           "t.trk: trakcsv stops after 1 storm and 8 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       // The end of the file, and empty lines there.
       {"ElevenEmptyLinesAtTheEnd", kClean + empty_lines(11),
@@ -159,37 +183,37 @@ std::vector<CheckCase> check_cases() {
        "at the end: 1)\n",
        0},
       {"FourteenEmptyLinesAtTheEnd", kClean + empty_lines(14),
-       "t.trk:15: warning: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a storm of "
-       "zeros (day count 0, a blank name): the next card is taken as its trailer card\n"
-       "t.trk:27: warning: lines 27-28 are empty or blank, and trakcsv reads them as the trailer card of storm 4 "
-       "(header card at line 15): the table gets its separator line\n"
-       "t.trk: trakcsv converts it: 4 storms, 30 rows; 0 errors, 2 warnings, 1 note (one coordinate 0: 1)\n",
-       1},
+       "t.trk:15: error: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
+       "(day count 0, a blank name): the next card is taken as its trailer card; the 2 cards from here to line 27 "
+       "become 1 storm that does not exist, with 0 rows (1 finding on the cards after it left out); then the file "
+       "ends\n"
+       "t.trk: trakcsv converts it: 4 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
       {"NoTrailerCard", kClean.substr(0, kClean.size() - 9),
-       std::string(
-           "t.trk:13: error: the file ends after line 13, where the trailer card of storm 3 (ZELDA, header card at "
-           "line 10) is due; trakcsv stops here, after 2 storms and 18 rows, with status 2 and the report:\n") +
+       std::string("t.trk:13: error: the file ends after line 13, where the trailer card of storm 3 (ZELDA, header "
+                   "card at line 10) is due: the storm is lost, with the 12 fixes read of it; trakcsv stops here, "
+                   "after 2 storms and 18 rows, with status 2 and the report:\n") +
            quoted_report(36, "End of file") +
            "t.trk: trakcsv stops after 2 storms and 18 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
       {"PartHeaderCardAtTheEnd", kClean + "00099 10/05/19\n",
-       "t.trk:15:1: warning: the file ends inside a header card (1 line from here): trakcsv drops what it read of it "
-       "and ends normally\n"
-       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
-       1},
+       "t.trk:15:1: error: the file ends inside a header card (1 line from here): the file is cut short, as by a "
+       "download that did not finish; trakcsv drops what it read of the card and ends normally, after 3 storms, so the "
+       "storm it begins and any after it are missing\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
       {"EmptyFile", "",
        "t.trk: warning: the file is empty: trakcsv writes the table's header line and nothing more\n"
        "t.trk: trakcsv converts it: 0 storms, 0 rows; 0 errors, 1 warning, 0 notes\n",
        1},
       // Cards trakcsv cannot read.
       {"DayCountOneTooLarge", with_bytes(kClean, 6, 20, " 3"),
-       std::string(
-           "t.trk:6:20: warning: the day count 3 of storm 2 (ANA, header card at line 6) is larger than its daily "
-           "cards: line 9, read as daily card 3, is a card without a date in columns 7-11, such as a trailer card\n"
-           "t.trk:9:7: error: the month of daily card 3 of storm 2 (ANA, header card at line 6) holds \"TS\", which is "
-           "not an integer; trakcsv stops here, after 1 storm and 11 rows, with status 2 and the report:\n") +
+       std::string("t.trk:9:7: error: line 9 is a trailer card (TS), read as daily card 3 of storm 2 (ANA, header card "
+                   "at line 6): its day count 3 is larger than its daily cards, or a daily card is missing; then the "
+                   "month of that card holds \"TS\", which is not an integer: trakcsv stops there, after 1 storm and "
+                   "11 rows, with status 2 and the report:\n") +
            quoted_report(26, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 1 storm and 11 rows; 1 error, 1 warning, 1 note (one coordinate 0: 1)\n",
+           "t.trk: trakcsv stops after 1 storm and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
       {"LetterInAWindWithCrLf", e2e::with_crlf(with_bytes(kClean, 3, 38, "1O0")),
        std::string("t.trk:3:38: error: the wind of the 0600 fix of daily card 2 of storm 1 (GUSTAV, header card at "
@@ -261,8 +285,8 @@ std::vector<CheckCase> check_cases() {
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
       {"TabInACard", with_bytes(kClean, 2, 20, "\t"),
-       "t.trk:2:20: warning: a tab character: trakcsv counts it as one column, so the fields after it are read from "
-       "the wrong columns\n"
+       "t.trk:2:20: warning: a tab character at column 20: an editor shows what follows it from column 25, trakcsv "
+       "reads it from column 21, so the fields after it are read from the wrong columns\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
       {"TabInANumber", with_bytes(kClean, 10, 16, "\t"),
@@ -270,6 +294,117 @@ std::vector<CheckCase> check_cases() {
                    "integer; trakcsv stops here, after 2 storms and 18 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
            "t.trk: trakcsv stops after 2 storms and 18 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      // Cards the reading takes for what they are not, a download cut short, shifted cards,
+      // tabs, names outside ASCII, UTF-16 without a mark.
+      {"TrailerCardMissing", with_replaced(kClean, 5, 1, 9, ""),
+       std::string("t.trk:5:1: error: line 5 is the header card of a storm (ANA, 07/02/1991), read as the trailer card "
+                   "of storm 1 (GUSTAV, header card at line 1): that storm's trailer card is missing; ANA and its 7 "
+                   "fixes are lost, and the 3 cards after it, to line 8, become 1 storm that does not exist, with 0 "
+                   "rows (5 findings on the cards after it left out); then the month of the header card of storm 3 "
+                   "holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops there, after 2 storms and "
+                   "11 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 2 storms and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"HeaderCardMissing", with_replaced(kClean, 6, 1, 39, ""),
+       std::string("t.trk:6:1: error: line 6 is a daily card (07/02), read as the header card of storm 2: the header "
+                   "card of its storm is missing; 7 fixes are lost, and the 3 cards from here to line 8 become 1 storm "
+                   "that does not exist, with 0 rows (5 findings on the cards after it left out); then the month of "
+                   "the header card of storm 3 holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops "
+                   "there, after 2 storms and 11 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 2 storms and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"TrailerCardJoinedToTheNextHeaderCard", with_replaced(kClean, 5, 9, 1, ""),
+       std::string("t.trk:5:1: error: line 5 holds the trailer card of storm 1 (GUSTAV, header card at line 1) and, "
+                   "from column 9, the header card of a storm (ANA, 07/02/1991): trakcsv reads the line as the trailer "
+                   "card alone; ANA and its 7 fixes are lost, and the 3 cards after it, to line 8, become 1 storm that "
+                   "does not exist, with 0 rows (5 findings on the cards after it left out); then the month of the "
+                   "header card of storm 3 holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops "
+                   "there, after 2 storms and 11 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 2 storms and 11 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"DownloadCutInsideATrailerCard", kClean.substr(0, kClean.size() - 2),
+       "t.trk:14:8: error: the file ends inside the trailer card of storm 3 (ZELDA, header card at line 10), after 7 "
+       "of the 8 columns it reads and with no line end: the file is cut short, as by a download that did not finish; "
+       "trakcsv writes the storm and ends normally, and any storms after it are missing\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"DailyCardShiftedRight", with_replaced(kClean, 3, 7, 0, " "),
+       std::string("t.trk:3:10: error: the day of daily card 2 of storm 1 (GUSTAV, header card at line 1) holds "
+                   "\"/3\", which is not an integer: the card is shifted one column right, with its date in columns "
+                   "8-12 and its stage flags in columns 13, 30, 47 and 64; trakcsv stops here, after 0 storms and 0 "
+                   "rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"DailyCardShiftedLeft", with_replaced(kClean, 3, 6, 1, ""),
+       std::string("t.trk:3:7: error: the month of daily card 2 of storm 1 (GUSTAV, header card at line 1) holds "
+                   "\"8/\", which is not an integer: the card is shifted one column left, with its date in columns "
+                   "6-10 and its stage flags in columns 11, 28, 45 and 62; trakcsv stops here, after 0 storms and 0 "
+                   "rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"TabMovesTheFieldsOfACardThatFails", with_replaced(kClean, 2, 29, 4, "\t"),
+       std::string(
+           "t.trk:2:42: error: the pressure of the 0600 fix of daily card 1 of storm 1 (GUSTAV, header card at line 1) "
+           "holds \"8S26\", which is not an integer; the line has a tab character at column 29: an editor shows what "
+           "follows it from column 33, trakcsv reads it from column 30, so the fields after it are read from the wrong "
+           "columns; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"NameFieldCutsAUtf8Letter",
+       with_replaced(kClean, 6, 36, 3,
+                     "JOS\xC3\x89 MAR\xC3\x8D"
+                     "A"),
+       "t.trk:6:45: warning: the name field (columns 36-45) ends inside the UTF-8 letter U+00CD (bytes C3 8D): trakcsv "
+       "writes the name as \"JOS\\xC3\\x89 MAR\\xC3\", a cut letter that is not valid UTF-8\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"NameInLatin1", with_replaced(kClean, 6, 36, 3, "C\xC9SAR"),
+       "t.trk:6:37: warning: the name \"C\\xC9SAR\" holds a byte that is not UTF-8 (C9, the letter U+00C9 in Latin-1): "
+       "trakcsv writes it as it is, so the table is not valid UTF-8\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"NameInUtf8", with_replaced(kClean, 6, 36, 3, "JOS\xC3\x89"),
+       "t.trk:6:39: warning: the name \"JOS\\xC3\\x89\" holds letters outside ASCII, in UTF-8: trakcsv writes them as "
+       "they are, so the table is UTF-8 text, and the name's 10 bytes hold fewer letters\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
+       1},
+      {"DailyCardCutShortTakesTheNextCard", with_replaced(kClean, 2, 41, 39, ""),
+       std::string("t.trk:2:41: error: line 2 ends after 40 columns, before the pressure of the 0600 fix: trakcsv "
+                   "takes the rest of daily card 1 of storm 1 (GUSTAV, header card at line 1) from line 3, which is a "
+                   "daily card (08/31); 4 fixes are lost; then the longitude of the 1200 fix of daily card 1 of storm "
+                   "1 (GUSTAV, header card at line 1) holds \"/31S\", which is not a number (line 3, column 9): "
+                   "trakcsv stops there, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during floating point read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"Utf16LittleEndianWithoutAMark", utf16(kClean, false),
+       std::string(
+           "t.trk:1:1: error: this is UTF-16 text (little-endian, without a byte-order mark): every other byte is a "
+           "NUL, which no card field reads; " +
+           advice(
+               "convert it to ASCII or UTF-8 first (iconv -f UTF-16LE -t UTF-8 t.trk > track.txt)",
+               "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not UTF-8 with BOM)") +
+           "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"Utf16BigEndianWithoutAMark", utf16(kClean, true),
+       std::string(
+           "t.trk:1:1: error: this is UTF-16 text (big-endian, without a byte-order mark): every other byte is a NUL, "
+           "which no card field reads; " +
+           advice(
+               "convert it to ASCII or UTF-8 first (iconv -f UTF-16BE -t UTF-8 t.trk > track.txt)",
+               "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not UTF-8 with BOM)") +
+           "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       {"CleanCards", kClean, kCleanSummary + "0 errors, 0 warnings, 1 note (one coordinate 0: 1)\n", 0},
       {"NotesOnRequest",
@@ -379,6 +514,99 @@ TEST(CheckRealData, AtlanticArchiveHasOnlyItsConventions) {
   EXPECT_EQ(got.status, 0);
 }
 
+// The archive damaged as downloads and hand edits damage it: each is an error at the first
+// card the reading takes wrongly (or at the cut), with what trakcsv writes instead, and the
+// echoes on the cards after it left out.
+struct ArchiveDamage {
+  const char *name;
+  std::string (*damage)(const std::string &archive);
+  std::string out;  // with hurdat.txt as the file's name
+};
+
+void PrintTo(const ArchiveDamage &c, std::ostream *os) { *os << c.name; }
+
+// The archive's lines from first to last (from 1), and the rest from after last on.
+std::string archive_lines(const std::string &all, int first, int last) {
+  std::size_t start = 0;
+  for (int l = 1; l < first; ++l) start = all.find('\n', start) + 1;
+  std::size_t end = start;
+  for (int l = first; l <= last && end != std::string::npos; ++l) end = all.find('\n', end) + 1;
+  return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+const std::string kArchiveNotes =
+    "26498 notes (pressure 0: 26460, stage flag D: 11, longitude past 180: 25, one coordinate 0: 2)\n";
+const std::string kLeeLost =
+    "LEE and its 26 fixes are lost, and the 8 cards after it, to line 13166, become 4 storms that do not exist, with "
+    "0 rows (17 findings on the cards after it left out); the reading is back in step at line 13167\n"
+    "hurdat.txt: trakcsv converts it: 1449 storms, 41260 rows; 1 error, 0 warnings, ";
+
+std::vector<ArchiveDamage> archive_damage() {
+  // Line 13158 is KATRINA's trailer card (2005), 13159 LEE's header card.
+  return {
+      {"TrailerCardDeleted",
+       [](const std::string &a) { return archive_lines(a, 1, 13157) + archive_lines(a, 13159, 14036); },
+       "hurdat.txt:13158:1: error: line 13158 is the header card of a storm (LEE, 08/28/2005), read as the trailer "
+       "card of storm 1360 (KATRINA, header card at line 13148): that storm's trailer card is missing; " +
+           kLeeLost + kArchiveNotes},
+      {"TrailerCardJoinedToTheNextHeaderCard",
+       [](const std::string &a) {
+         std::string lines = archive_lines(a, 1, 13158);
+         lines.pop_back();
+         return lines + archive_lines(a, 13159, 14036);
+       },
+       "hurdat.txt:13158:1: error: line 13158 holds the trailer card of storm 1360 (KATRINA, header card at line "
+       "13148) and, from column 29, the header card of a storm (LEE, 08/28/2005): trakcsv reads the line as the "
+       "trailer card alone; " +
+           kLeeLost + kArchiveNotes},
+      {"HeaderCardDeleted",
+       [](const std::string &a) { return archive_lines(a, 1, 13158) + archive_lines(a, 13160, 14036); },
+       "hurdat.txt:13159:1: error: line 13159 is a daily card (08/28), read as the header card of storm 1361: the "
+       "header card of its storm is missing; 26 fixes are lost, and the 8 cards from here to line 13166 become 4 "
+       "storms that do not exist, with 0 rows (17 findings on the cards after it left out); the reading is back in "
+       "step at line 13167\n"
+       "hurdat.txt: trakcsv converts it: 1449 storms, 41260 rows; 1 error, 0 warnings, " +
+           kArchiveNotes},
+      {"DownloadCutInsideAHeaderCard",
+       [](const std::string &a) { return archive_lines(a, 1, 12500) + archive_lines(a, 12501, 12501).substr(0, 30); },
+       "hurdat.txt:12501:1: error: the file ends inside a header card (1 line from here): the file is cut short, as "
+       "by a download that did not finish; trakcsv drops what it read of the card and ends normally, after 1301 "
+       "storms, so the storm it begins and any after it are missing\n"
+       "hurdat.txt: trakcsv converts it: 1301 storms, 36741 rows; 1 error, 0 warnings, 26490 notes (pressure 0: "
+       "26460, stage flag D: 11, longitude past 180: 18, one coordinate 0: 1)\n"},
+  };
+}
+
+class ArchiveDamaged : public ::testing::TestWithParam<ArchiveDamage> {};
+
+TEST_P(ArchiveDamaged, IsAnErrorAtTheFirstWrongCard) {
+  const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
+  const std::string track = GetParam().damage(e2e::read_file(data));
+  TempDir dir;
+  dir.write("hurdat.txt", track);
+  const Outcome got = check(dir, {"hurdat.txt"});
+  EXPECT_EQ(got.out, e2e::as_received(GetParam().out));
+  EXPECT_EQ(got.status, 2);
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_BINARY, "hurdat.txt"};
+  how.cwd = dir.path();
+  EXPECT_EQ(e2e::run(how).status, 0) << "trakcsv converts every one of these without a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, ArchiveDamaged, ::testing::ValuesIn(archive_damage()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The bundled sample has warnings on purpose (a damaged latitude, H flags), none of them an
+// error: the README's gate passes it to trakcsv.
+TEST(CheckSample, PassesTheGateWithWarningsOnly) {
+  TempDir dir;
+  dir.write("sample.trk", e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk"));
+  const Outcome got = check(dir, {"sample.trk"});
+  EXPECT_EQ(got.status, 1) << got.out;
+  EXPECT_EQ(got.out.find("error:"), std::string::npos) << got.out;
+}
+
 // ---------------------------------------------------------------------------------
 // Input that is no track file at all, and the command line
 
@@ -424,11 +652,10 @@ std::vector<BadInputCase> bad_input_cases() {
        2},
       {"BinaryJunk",
        {"junk.bin"},
-       "junk.bin: error: the file holds binary data, not the text of a track file: a control byte at byte 2\n"
-       "junk.bin:1:7: error: the month of the header card of storm 1 holds \"\\x1DZ\", which is not an integer; "
-       "trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n" +
+       "junk.bin: error: the file holds binary data, not the text of a track file: a control byte at byte 2; trakcsv "
+       "stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n" +
            quoted_report(20, "Bad value during integer read") +
-           "junk.bin: trakcsv stops after 0 storms and 0 rows; 2 errors, 0 warnings, 0 notes\n",
+           "junk.bin: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        "",
        2},
       {"NoArgument", {}, "", "trakcsv-check: no track file given\n" + kTryHelp, 2},
@@ -532,6 +759,38 @@ TEST_F(FieldColumns, NameTheFieldsTheConverterReads) {
     EXPECT_TRUE(in_its_place) << f->name << " of slot " << slot;
     close_units();
   }
+}
+
+// What a line is by its columns, whatever the reading takes it for.
+TEST(CardShape, TellsCardsByTheirDatesAndFlags) {
+  struct Case {
+    std::string_view line;
+    shape_kind kind;
+    int shift;
+  };
+  const Case cases[] = {
+      {"00004 08/30/1990    3  8           GUSTAV", SHAPE_HEADER, 0},
+      {"00004  08/30/1990    3  8           GUSTAV", SHAPE_HEADER, 1},
+      {"0000408/30/1990    3  8           GUSTAV", SHAPE_HEADER, -1},
+      {"00005 08/30*250 820  30 1010*255 831  35 1008", SHAPE_DAILY, 0},
+      {"00005  08/30*250 820  30 1010*255 831  35 1008", SHAPE_DAILY, 1},
+      {"0000508/30*250 820  30 1010*255 831  35 1008", SHAPE_DAILY, -1},
+      // A date one column off without a stage flag after it is no card.
+      {"00005  08/30 250 820", SHAPE_OTHER, 0},
+      {"00008 HR", SHAPE_TRAILER, 0},
+      {"00008 hr", SHAPE_OTHER, 0},
+      {"    ", SHAPE_BLANK, 0},
+      {"", SHAPE_EMPTY, 0},
+  };
+  for (const Case &c : cases) {
+    const card_shape shape = shape_of(c.line.data(), static_cast<int>(c.line.size()));
+    EXPECT_EQ(shape.kind, c.kind) << c.line;
+    EXPECT_EQ(shape.shift, c.shift) << c.line;
+  }
+  const std::string_view joined = "00008 HR00009 07/02/1991    2  3           ANA";
+  EXPECT_EQ(joined_header_column(joined.data(), static_cast<int>(joined.size())), 9);
+  const std::string_view daily = "00005 08/30*250 820  30 1010*  0 831  35 1008S261   0  40 1005S267 853  45 1002";
+  EXPECT_EQ(fixes_with_rows(daily.data(), static_cast<int>(daily.size()), 0), 2);
 }
 
 // The move threshold lies above the archive's largest move in six hours, 874 km, and

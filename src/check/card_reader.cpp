@@ -10,7 +10,9 @@
 
 #include "best/best.h"
 #include "best/card_layout.h"
+#include "check/card_shape.h"
 #include "check/file_kind.h"
+#include "check/misreading.h"
 #include "check/plausibility.h"
 #include "check/positions.h"
 #include "io/read.h"
@@ -23,18 +25,24 @@ struct reader_state {
   diagnostics *d;
   track_positions positions;
   plausibility checks;
+  misreading misread;
   bool kind_checked;
-  bool kind_ok;  // false: the file is of another kind, and only trakcsv's end is told
+  bool kind_ok;                    // false: the file is of another kind, and only trakcsv's end is told
+  file_kind_finding kind_finding;  // said with the first card read, or with trakcsv's end
   card_kind kind;
   int k;
   text_position card_at;
   long long storms;
   long long rows;
+  long long storm_rows;  // the rows of the storm being read, so far
+  // The last trailer card's line: its length and whether a line feed ended it.
+  int trailer_length;
+  bool trailer_ended;
 };
 
 // The card's first bytes and its first line's length.
 struct held_card {
-  char bytes[128];
+  char bytes[256];
   card_view view;
 };
 
@@ -58,7 +66,15 @@ void check_kind_once(reader_state &r) {
              "the file is empty: trakcsv writes the table's header line and nothing more");
     return;
   }
-  r.kind_ok = check_file_kind(*r.d, first, n);
+  r.kind_finding = check_file_kind(r.d->file, first, n);
+  r.kind_ok = !r.kind_finding.found || r.kind_finding.track_text;
+}
+
+// The file's kind, said alone (after a byte-order mark, before the first card's findings).
+void say_kind(reader_state &r) {
+  if (!r.kind_finding.found) return;
+  r.kind_finding.found = false;
+  diagnose(*r.d, r.kind_finding.line, r.kind_finding.column, SEVERITY_ERROR, "%s", r.kind_finding.message);
 }
 
 // "daily card 3 of storm 2 (GUSTAV, header card at line 4)".
@@ -88,26 +104,54 @@ bool only_blanks(const char *bytes, int n) {
   return true;
 }
 
+// A card whose first line ends before its fields, where the line after it is a card of its
+// own: the read takes that card for the rest of its fields, and the reading is out of step
+// from there. label names the field the line ends before, card the card.
+bool takes_next_card(reader_state &r, const held_card &c, const char *label, const char *card) {
+  const int next_start = c.view.length + 1;
+  const int held = static_cast<int>(sizeof c.bytes);
+  if (next_start >= held) return false;
+  const char *next = c.bytes + next_start;
+  const auto *lf = static_cast<const char *>(std::memchr(next, '\n', static_cast<std::size_t>(held - next_start)));
+  const int next_length = lf != nullptr ? static_cast<int>(lf - next) : held - next_start;
+  const card_shape shape = shape_of(next, next_length);
+  if (shape.kind != SHAPE_HEADER && shape.kind != SHAPE_DAILY) return false;
+  char what[128];
+  shape_label(shape, next, next_length, what, sizeof what);
+  char cause[512];
+  std::snprintf(cause, sizeof cause,
+                "line %lld ends after %d columns, before %s: trakcsv takes the rest of %s from line %lld, which is %s",
+                r.card_at.line, c.view.length, label, card, r.card_at.line + 1, what);
+  begin_misreading(r.misread, r.checks, {r.card_at.line, r.card_at.column + c.view.length}, cause,
+                   r.kind == HEADER_CARD);
+  lose_line(r.misread, next, next_length);
+  return true;
+}
+
 // A card that took more than one line: its first line ended before its last field.
 void check_card_lines(reader_state &r, held_card &c, text_position end, bool ended_at_line_feed) {
   const long long lines = end.line - r.card_at.line + (ended_at_line_feed ? 0 : 1);
+  char cause[256];
+  const text_position line_start{r.card_at.line, 0};
   if (lines <= 1) {
     if (c.view.length > 0 && only_blanks(c.bytes, c.view.length) && r.kind == HEADER_CARD) {
       c.view.blank = true;
-      diagnose(*r.d, r.card_at.line, 0, SEVERITY_WARNING,
-               "a blank line of %d columns, which trakcsv reads as the header card of a storm of zeros (day count "
-               "0, a blank name): the next card is taken as its trailer card",
-               c.view.length);
+      std::snprintf(cause, sizeof cause,
+                    "a blank line of %d columns, which trakcsv reads as the header card of a storm of zeros (day "
+                    "count 0, a blank name): the next card is taken as its trailer card",
+                    c.view.length);
+      begin_misreading(r.misread, r.checks, line_start, cause, true);
     }
     return;
   }
   if (r.kind == HEADER_CARD && c.view.length < header_fields[5].column && only_blanks(c.bytes, c.view.length)) {
     // Empty lines take a field each; enough of them make a whole card of zeros.
     c.view.blank = true;
-    diagnose(*r.d, r.card_at.line, 0, SEVERITY_WARNING,
-             "lines %lld-%lld are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
-             "(day count 0, a blank name): the next card is taken as its trailer card",
-             r.card_at.line, r.card_at.line + lines - 1);
+    std::snprintf(cause, sizeof cause,
+                  "lines %lld-%lld are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
+                  "(day count 0, a blank name): the next card is taken as its trailer card",
+                  r.card_at.line, r.card_at.line + lines - 1);
+    begin_misreading(r.misread, r.checks, line_start, cause, true);
     return;
   }
   char card[128];
@@ -122,18 +166,49 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
   const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
   char label[64] = "its end";
   if (f != nullptr) field_label(*f, slot, label, sizeof label);
+  if (takes_next_card(r, c, label, card)) return;
   diagnose(*r.d, r.card_at.line, r.card_at.column + c.view.length, SEVERITY_WARNING,
            "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the %s, and what stands "
            "there is lost",
            c.view.length, label, card, lines == 2 ? "next line" : "lines after it");
 }
 
+// The column an editor shows for the byte after a tab at a column, with tab stops every
+// eight columns, counting the tabs before it on the line.
+long long editor_column_after_tab(const char *bytes, int tab_index) {
+  long long shown = 1;
+  for (int i = 0; i <= tab_index; ++i) shown = bytes[i] == '\t' ? (shown + 7) / 8 * 8 + 1 : shown + 1;
+  return shown;
+}
+
+// The first tab of the card's line before a column: what an editor shows after it and what
+// trakcsv reads there; moves says whether the two differ. Answers its index in the line, or
+// -1 where there is none.
+int tab_before(const reader_state &r, const held_card &c, long long column, char *out, std::size_t room, bool *moves) {
+  const int n = static_cast<int>(std::min<long long>(c.view.length, column - r.card_at.column));
+  const void *tab = n > 0 ? std::memchr(c.bytes, '\t', static_cast<std::size_t>(n)) : nullptr;
+  if (tab == nullptr) return -1;
+  const int i = static_cast<int>(static_cast<const char *>(tab) - c.bytes);
+  const long long shown = editor_column_after_tab(c.bytes, i) + r.card_at.column - 1;
+  const long long read = r.card_at.column + i + 1;
+  *moves = shown != read;
+  if (!*moves)
+    std::snprintf(out, room, "a tab character at column %lld, which trakcsv reads as one column, as an editor shows it",
+                  read - 1);
+  else
+    std::snprintf(out, room,
+                  "a tab character at column %lld: an editor shows what follows it from column %lld, trakcsv reads "
+                  "it from column %lld, so the fields after it are read from the wrong columns",
+                  read - 1, shown, read);
+  return i;
+}
+
 // A tab or a NUL in the card's line.
 void check_card_bytes(reader_state &r, const held_card &c) {
-  if (const void *tab = std::memchr(c.bytes, '\t', static_cast<std::size_t>(c.view.length)); tab != nullptr)
-    diagnose(*r.d, r.card_at.line, r.card_at.column + (static_cast<const char *>(tab) - c.bytes), SEVERITY_WARNING,
-             "a tab character: trakcsv counts it as one column, so the fields after it are read from the wrong "
-             "columns");
+  char tab[320];
+  bool moves;
+  if (const int i = tab_before(r, c, r.card_at.column + c.view.length, tab, sizeof tab, &moves); i >= 0)
+    diagnose(*r.d, r.card_at.line, r.card_at.column + i, SEVERITY_WARNING, "%s", tab);
   if (const void *nul = std::memchr(c.bytes, '\0', static_cast<std::size_t>(c.view.length)); nul != nullptr)
     diagnose(*r.d, r.card_at.line, r.card_at.column + (static_cast<const char *>(nul) - c.bytes), SEVERITY_WARNING,
              "a NUL byte, which no numeric field reads");
@@ -153,35 +228,86 @@ struct checker_steps {
   void card_read(card_kind kind, int k) const {
     check_kind_once(r);
     if (!r.kind_ok) return;
+    say_kind(r);
     held_card c;
     hold_card(r, c);
     const text_position end = position_of(r.positions, handed_out(r.positions));
-    check_card_lines(r, c, end, end.column == 1);
+    const bool ended_at_line_feed = end.column == 1;
+    follow_card(r.misread, r.checks, kind, k, c.view);
+    check_card_lines(r, c, end, ended_at_line_feed);
     check_card_bytes(r, c);
-    if (kind == HEADER_CARD)
+    if (kind == HEADER_CARD) {
+      r.storm_rows = 0;
       check_header_card(r.checks, header, c.view);
-    else if (kind == DAILY_CARD)
+    } else if (kind == DAILY_CARD) {
+      for (int j = 4 * k - 3; j <= 4 * k; ++j) r.storm_rows += fix_has_row(table(j)) ? 1 : 0;
       check_daily_card(r.checks, header, table, k, c.view);
-    else
-      check_trailer_card(r.checks, c.view);
+    } else {
+      r.trailer_length = c.view.length;
+      r.trailer_ended = ended_at_line_feed;
+    }
   }
 
   void storm_read(StormHeader & /*header*/, ObservationTable &fixes, int fix_count) const {
+    long long rows = 0;
+    for (int j = 1; j <= fix_count; ++j) rows += fix_has_row(fixes(j)) ? 1 : 0;
     ++r.storms;
-    for (int j = 1; j <= fix_count; ++j) r.rows += fix_has_row(fixes(j)) ? 1 : 0;
+    r.rows += rows;
+    if (r.kind_ok) follow_storm(r.misread, r.checks, rows);
   }
 };
 
-// What trakcsv will have written before it stops, and its report, under the diagnostic.
-void predict_stop(reader_state &r, long long line, long long column, const char *what) {
+// How trakcsv's stop is told after what led to it: "trakcsv stops here, after 1 storm and
+// 8 rows, with status 2 and the report:".
+void stop_clause(const reader_state &r, const char *where, char *out, std::size_t room) {
+  std::snprintf(out, room, "trakcsv stops %s, after %lld storm%s and %lld row%s, with status 2 and the report:", where,
+                r.storms, plural(r.storms), r.rows, plural(r.rows));
+}
+
+// trakcsv's fatal report, quoted under the diagnostic that predicts it.
+void quote_report() {
   const taken_failure &t = last_taken_failure();
   static char report[1024];
   report_text(report, sizeof report, t.file, t.line, RUNTIME_REPORT, t.message);
-  diagnose(*r.d, line, column, SEVERITY_ERROR,
-           "%s; trakcsv stops here, after %lld storm%s and %lld row%s, with status 2 and the report:", what, r.storms,
-           plural(r.storms), r.rows, plural(r.rows));
   quote_text(report);
 }
+
+// Whether the misreading began at the card being read.
+bool misread_here(const reader_state &r) {
+  return r.misread.active && r.misread.at.line == r.card_at.line && r.misread.at.column == r.card_at.column;
+}
+
+// The stop, at a line and column, told by what: after the file's kind where that is wrong
+// (its only finding), after the misreading that led to it, or alone.
+void predict_stop(reader_state &r, long long line, long long column, const char *what) {
+  char stop[256];
+  if (r.kind_finding.found) {
+    char where[64];
+    std::snprintf(where, sizeof where, "at line %lld", line);
+    stop_clause(r, where, stop, sizeof stop);
+    diagnose(*r.d, r.kind_finding.line, r.kind_finding.column, SEVERITY_ERROR, "%s; %s", r.kind_finding.message, stop);
+    r.kind_finding.found = false;
+  } else if (r.misread.active) {
+    static char ending[1024];
+    stop_clause(r, "there", stop, sizeof stop);
+    const bool same_card = misread_here(r);
+    // Where the misreading began at this card, the diagnostic stands at the stop.
+    char where[64] = "";
+    if (!same_card && column > 0)
+      std::snprintf(where, sizeof where, " (line %lld, column %lld)", line, column);
+    else if (!same_card)
+      std::snprintf(where, sizeof where, " (line %lld)", line);
+    std::snprintf(ending, sizeof ending, "; then %s%s: %s", what, where, stop);
+    end_misreading(r.misread, r.checks, ending, same_card ? line : 0, same_card ? column : 0);
+  } else {
+    stop_clause(r, "here", stop, sizeof stop);
+    diagnose(*r.d, line, column, SEVERITY_ERROR, "%s; %s", what, stop);
+  }
+  quote_report();
+}
+
+// "the file is cut short, as by a download that did not finish".
+constexpr const char cut_short[] = "the file is cut short, as by a download that did not finish";
 
 // The failure of a card read, where the layer was in the file when it failed.
 void report_failure(reader_state &r) {
@@ -189,10 +315,22 @@ void report_failure(reader_state &r) {
   const taken_failure &t = last_taken_failure();
   held_card c;
   hold_card(r, c);
-  if (r.kind_ok) check_card_kind(r.checks, r.kind, r.k, c.view);
-  char card[128];
-  card_label(r, r.kind, r.k, card, sizeof card);
-  char what[512];
+  if (r.kind_ok) follow_card(r.misread, r.checks, r.kind, r.k, c.view);
+  // A failure past the card's first line, which ended before the failing field.
+  if (r.kind_ok && !r.misread.active &&
+      position_of(r.positions, handed_out(r.positions)).line > r.card_at.line + (c.view.length == 0 ? 1 : 0)) {
+    int slot;
+    const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
+    char label[64] = "its end";
+    if (f != nullptr) field_label(*f, slot, label, sizeof label);
+    char card[128];
+    card_label(r, r.kind, r.k, card, sizeof card);
+    takes_next_card(r, c, label, card);
+  }
+  // The misreading that began at this card has named it already.
+  char card[128] = "that card";
+  if (!misread_here(r)) card_label(r, r.kind, r.k, card, sizeof card);
+  char what[1024];
   const file_offset at = handed_out(r.positions);
 
   if (t.family == ERROR_READ_VALUE || t.family == ERROR_READ_OVERFLOW) {
@@ -211,18 +349,61 @@ void report_failure(reader_state &r) {
     const card_field *f = field_of_item(r.kind, t.item, &slot);
     char label[64] = "a field";
     if (f != nullptr) field_label(*f, slot, label, sizeof label);
-    std::snprintf(what, sizeof what, "%s of %s holds %s, which is not %s", label, card, quoted,
-                  f != nullptr && f->kind == 'F' ? "a number" : "an integer");
+    int length = std::snprintf(what, sizeof what, "%s of %s holds %s, which is not %s", label, card, quoted,
+                               f != nullptr && f->kind == 'F' ? "a number" : "an integer");
+    const auto add = [&](const char *format, const char *text) {
+      if (length >= 0 && static_cast<std::size_t>(length) < sizeof what)
+        length += std::snprintf(what + length, sizeof what - static_cast<std::size_t>(length), format, text);
+    };
+    // A card shifted one column, read where its kind is due.
+    const card_shape shape = shape_of(c.view.bytes, c.view.length);
+    const bool due =
+        (shape.kind == SHAPE_HEADER && r.kind == HEADER_CARD) || (shape.kind == SHAPE_DAILY && r.kind == DAILY_CARD);
+    if (shape.shift != 0 && due) {
+      char shifted[192];
+      const int date_first = header_fields[0].column + shape.shift;
+      const int date_last = (r.kind == HEADER_CARD ? header_fields[2].column + header_fields[2].width
+                                                   : daily_date_fields[1].column + daily_date_fields[1].width) -
+                            1 + shape.shift;
+      const int flag = daily_slot_fields[0].column + shape.shift;
+      if (r.kind == DAILY_CARD)
+        std::snprintf(shifted, sizeof shifted,
+                      ": the card is shifted one column %s, with its date in columns %d-%d and its stage flags in "
+                      "columns %d, %d, %d and %d",
+                      shape.shift > 0 ? "right" : "left", date_first, date_last, flag, flag + SLOT_COLUMNS,
+                      flag + 2 * SLOT_COLUMNS, flag + 3 * SLOT_COLUMNS);
+      else
+        std::snprintf(shifted, sizeof shifted, ": the card is shifted one column %s, with its date in columns %d-%d",
+                      shape.shift > 0 ? "right" : "left", date_first, date_last);
+      add("%s", shifted);
+    }
+    // A tab before the field that moves the columns explains what the field holds; one in
+    // the field is in the bytes quoted.
+    char tab[320];
+    bool moves = false;
+    if (p.line == r.card_at.line && tab_before(r, c, p.column, tab, sizeof tab, &moves) >= 0 && moves)
+      add("; the line has %s", tab);
     predict_stop(r, p.line, p.column, what);
     return;
   }
   if (t.family == ERROR_END) {
     const text_position end = position_of(r.positions, at);
     const long long last_line = end.column == 1 && end.line > 1 ? end.line - 1 : end.line;
+    char last = '\n';
+    if (at > 0 && bytes_at(r.positions, at - 1, 1, &last) != 1) last = '\n';
+    const bool cut = at != r.positions.card_start || last != '\n';
+    int length;
     if (at == r.positions.card_start)
-      std::snprintf(what, sizeof what, "the file ends after line %lld, where %s is due", last_line, card);
+      length = std::snprintf(what, sizeof what, "the file ends after line %lld, where %s is due", last_line, card);
     else
-      std::snprintf(what, sizeof what, "the file ends inside %s, which begins at line %lld", card, r.card_at.line);
+      length =
+          std::snprintf(what, sizeof what, "the file ends inside %s, which begins at line %lld", card, r.card_at.line);
+    if (cut && length >= 0 && static_cast<std::size_t>(length) < sizeof what)
+      length += std::snprintf(what + length, sizeof what - static_cast<std::size_t>(length), ": %s", cut_short);
+    if (r.storm_rows > 0 && length >= 0 && static_cast<std::size_t>(length) < sizeof what)
+      std::snprintf(what + length, sizeof what - static_cast<std::size_t>(length),
+                    "%s the storm is lost, with the %lld fix%s read of it", cut ? ", and" : ":", r.storm_rows,
+                    r.storm_rows == 1 ? "" : "es");
     predict_stop(r, last_line, 0, what);
     return;
   }
@@ -234,12 +415,29 @@ void report_failure(reader_state &r) {
   predict_stop(r, r.card_at.line, 0, what);
 }
 
-// The header read met the end of the file: the normal end. What it took of a card is dropped.
+// The header read met the end of the file: the normal end. What it took of a card is
+// dropped; a last card cut short says the file is.
 void report_end(reader_state &r) {
   check_kind_once(r);
+  if (!r.kind_ok) return;
+  say_kind(r);
+  end_misreading(r.misread, r.checks, "; then the file ends");
   const file_offset start = r.positions.card_start;
   const file_offset end = handed_out(r.positions);
-  if (end == start || !r.kind_ok) return;
+  if (end == start) {
+    // A trailer card shorter than its fields, with no line end after it.
+    constexpr int trailer_end = trailer_fields[0].column + trailer_fields[0].width - 1;
+    if (r.storms > 0 && !r.trailer_ended && r.trailer_length < trailer_end) {
+      char storm[128];
+      storm_label(r.checks, storm, sizeof storm);
+      const text_position last = position_of(r.positions, end);
+      diagnose(*r.d, last.line, last.column, SEVERITY_ERROR,
+               "the file ends inside the trailer card of %s, after %d of the %d columns it reads and with no line "
+               "end: %s; trakcsv writes the storm and ends normally, and any storms after it are missing",
+               storm, r.trailer_length, trailer_end, cut_short);
+    }
+    return;
+  }
   const text_position last = position_of(r.positions, end);
   const long long lines = last.line - r.card_at.line + (last.column == 1 ? 0 : 1);
   char bytes[256];
@@ -249,10 +447,10 @@ void report_end(reader_state &r) {
          "%lld empty or blank line%s at the end of the file: trakcsv ends there normally", lines, plural(lines));
     return;
   }
-  diagnose(*r.d, r.card_at.line, r.card_at.column, SEVERITY_WARNING,
-           "the file ends inside a header card (%lld line%s from here): trakcsv drops what it read of it and ends "
-           "normally",
-           lines, plural(lines));
+  diagnose(*r.d, r.card_at.line, r.card_at.column, SEVERITY_ERROR,
+           "the file ends inside a header card (%lld line%s from here): %s; trakcsv drops what it read of the card "
+           "and ends normally, after %lld storm%s, so the storm it begins and any after it are missing",
+           lines, plural(lines), cut_short, r.storms, plural(r.storms));
 }
 
 }  // namespace
@@ -282,6 +480,7 @@ void check_track_file(diagnostics &d, const char *path) {
   r = reader_state{};
   r.d = &d;
   r.kind_ok = true;
+  r.trailer_ended = true;
   follow_stream(r.positions, find_unit(TRACK_UNIT)->s);
   begin_checks(r.checks, d);
   checker_steps steps{r, header, table};
@@ -289,6 +488,9 @@ void check_track_file(diagnostics &d, const char *path) {
   static char verdict[256];
   if (outcome == LIBRARY_END && r.kind == HEADER_CARD) {
     report_end(r);
+    // A file of another kind that trakcsv reads to its end: its kind is the finding.
+    if (r.kind_finding.found)
+      diagnose(d, r.kind_finding.line, r.kind_finding.column, SEVERITY_ERROR, "%s", r.kind_finding.message);
     std::snprintf(verdict, sizeof verdict, "trakcsv converts it: %lld storm%s, %lld row%s", r.storms, plural(r.storms),
                   r.rows, plural(r.rows));
   } else {

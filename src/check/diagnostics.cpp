@@ -42,6 +42,10 @@ void print(const diagnostics &d, long long line, long long column, severity leve
 }  // namespace
 
 void diagnose(diagnostics &d, long long line, long long column, severity level, const char *format, ...) {
+  if (d.holding && level != SEVERITY_ERROR) {
+    ++d.held;
+    return;
+  }
   if (level == SEVERITY_ERROR)
     ++d.errors;
   else if (level == SEVERITY_WARNING)
@@ -53,6 +57,10 @@ void diagnose(diagnostics &d, long long line, long long column, severity level, 
 }
 
 void note(diagnostics &d, note_kind kind, long long line, long long column, const char *format, ...) {
+  if (d.holding) {
+    ++d.held;
+    return;
+  }
   ++d.notes[kind];
   if (!d.print_notes) return;
   va_list values;

@@ -23,6 +23,11 @@ struct diagnostics {
   long long errors;
   long long warnings;
   long long notes[NOTE_KINDS];
+  // While the reading is out of step with the cards, warnings and notes are echoes of
+  // the card where it went wrong: they are held (counted here, not printed or counted
+  // above), and that card's error says how many.
+  bool holding;
+  long long held;
 };
 
 // A diagnostic at a line and column of the file; line 0 for the file as a whole, column 0

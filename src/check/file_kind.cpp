@@ -2,6 +2,7 @@
 // shape in the first line, and the way to make a track file of it.
 #include "check/file_kind.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -9,18 +10,19 @@ namespace {
 struct packed_kind {
   const char *magic;
   int length;
-  const char *name;
+  const char *name;        // with its article
   const char *decompress;  // the command that writes the track file it holds
+  const char *windows;     // what a Windows user has to open it
 };
 
 constexpr packed_kind packed_kinds[] = {
-    {"\x1f\x8b", 2, "gzip", "gzip -dc"},
-    {"PK\x03\x04", 4, "zip", "unzip -p"},
-    {"BZh", 3, "bzip2", "bzip2 -dc"},
+    {"\x1f\x8b", 2, "a gzip", "gzip -dc", "7-Zip"},
+    {"PK\x03\x04", 4, "a zip", "unzip -p", "Explorer's Extract All, or 7-Zip"},
+    {"BZh", 3, "a bzip2", "bzip2 -dc", "7-Zip"},
     {"\xfd"
      "7zXZ\x00",
-     6, "xz", "xz -dc"},
-    {"\x28\xb5\x2f\xfd", 4, "zstd", "zstd -dc"},
+     6, "an xz", "xz -dc", "7-Zip"},
+    {"\x28\xb5\x2f\xfd", 4, "a zstd", "zstd -dc", "7-Zip (from version 23)"},
 };
 
 bool starts_with(const char *bytes, int n, const char *magic, int length) {
@@ -39,46 +41,93 @@ bool hurdat2_first_line(const char *bytes, int n) {
   return bytes[8] == ',';
 }
 
+// UTF-16 text without a mark: ASCII letters with a NUL beside each, after it (little
+// endian) or before it (big endian). 1 or 2 for the byte that holds the NULs, 0 for none.
+int utf16_nul_side(const char *bytes, int n) {
+  const int pairs = n / 2;
+  if (pairs < 4) return 0;
+  int nul_second = 0;
+  int nul_first = 0;
+  for (int i = 0; i + 1 < n; i += 2) {
+    const bool a = bytes[i] == '\0';
+    const bool b = bytes[i + 1] == '\0';
+    nul_second += !a && b ? 1 : 0;
+    nul_first += a && !b ? 1 : 0;
+  }
+  // Nearly every pair one way: binary data has NULs on both sides or in runs.
+  if (nul_second * 10 >= pairs * 9) return 2;
+  if (nul_first * 10 >= pairs * 9) return 1;
+  return 0;
+}
+
+#ifdef _WIN32
+constexpr const char resave[] =
+    "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not "
+    "UTF-8 with BOM)";
+#endif
+
 }  // namespace
 
-bool check_file_kind(diagnostics &d, const char *bytes, int n) {
-  const char *const first = bytes;
+file_kind_finding check_file_kind(const char *file, const char *bytes, int n) {
+  file_kind_finding f{};
+  f.found = true;
+  f.line = 1;
+  f.column = 1;
+  const auto say = [&f](const char *format, auto... values) {
+    std::snprintf(f.message, sizeof f.message, format, values...);
+  };
   for (const packed_kind &kind : packed_kinds) {
     if (!starts_with(bytes, n, kind.magic, kind.length)) continue;
 #ifdef _WIN32
-    // Windows has no decompressors of its own for most of these, and no /dev/stdin.
-    diagnose(d, 1, 1, SEVERITY_ERROR,
-             "this is a %s-compressed file, not a track file: decompress it (7-Zip opens every one of these) and "
-             "give trakcsv the file it holds",
-             kind.name);
+    (void)file;
+    say("this is %s-compressed file, not a track file: open it with %s and give trakcsv the file it holds", kind.name,
+        kind.windows);
 #else
-    diagnose(d, 1, 1, SEVERITY_ERROR,
-             "this is a %s-compressed file, not a track file: decompress it and give trakcsv what it holds "
-             "(%s %s > track.txt, or %s %s | trakcsv /dev/stdin)",
-             kind.name, kind.decompress, d.file, kind.decompress, d.file);
+    say("this is %s-compressed file, not a track file: decompress it and give trakcsv what it holds (%s %s > "
+        "track.txt, or %s %s | trakcsv /dev/stdin)",
+        kind.name, kind.decompress, file, kind.decompress, file);
 #endif
-    return false;
+    return f;
   }
-  if (starts_with(bytes, n, "\xff\xfe", 2) || starts_with(bytes, n, "\xfe\xff", 2)) {
-    diagnose(d, 1, 1, SEVERITY_ERROR,
-             "this is UTF-16 text (it starts with a UTF-16 byte-order mark): every other byte is a NUL, which no "
-             "card field reads; save it again as ASCII or UTF-8 without a byte-order mark");
-    return false;
+  const bool le_mark = starts_with(bytes, n, "\xff\xfe", 2);
+  const bool be_mark = starts_with(bytes, n, "\xfe\xff", 2);
+  const int nul_side = le_mark || be_mark ? 0 : utf16_nul_side(bytes, n);
+  if (le_mark || be_mark || nul_side != 0) {
+    const bool little = le_mark || nul_side == 2;
+#ifdef _WIN32
+    say("this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; %s",
+        little ? "little-endian" : "big-endian", nul_side != 0 ? "without a byte-order mark" : "with a byte-order mark",
+        resave);
+#else
+    say("this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; convert it to ASCII or "
+        "UTF-8 first (iconv -f %s -t UTF-8 %s > track.txt)",
+        little ? "little-endian" : "big-endian", nul_side != 0 ? "without a byte-order mark" : "with a byte-order mark",
+        nul_side != 0 ? (little ? "UTF-16LE" : "UTF-16BE") : "UTF-16", file);
+#endif
+    return f;
   }
   if (starts_with(bytes, n, "\xef\xbb\xbf", 3)) {
-    diagnose(d, 1, 1, SEVERITY_ERROR,
-             "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not skip: it takes "
-             "the first three columns of the first card, so every field of that card is read three columns to the "
-             "left; save the file again as UTF-8 without the mark");
+    f.track_text = true;
+#ifdef _WIN32
+    say("the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not skip: it takes the "
+        "first three columns of the first card, so every field of that card is read three columns to the left; %s",
+        resave);
+#else
+    say("the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not skip: it takes the "
+        "first three columns of the first card, so every field of that card is read three columns to the left; save "
+        "the file again as UTF-8 without the mark (tail -c +4 %s > track.txt)",
+        file);
+#endif
     bytes += 3;
     n -= 3;
   }
   if (hurdat2_first_line(bytes, n)) {
-    diagnose(d, 1, 1, SEVERITY_ERROR,
-             "this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, UNNAMED, 14,\"): "
-             "trakcsv reads only the older fixed-column card layout of HURDAT");
-    return false;
+    f.track_text = false;
+    say("this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, UNNAMED, 14,\"): trakcsv reads "
+        "only the older fixed-column card layout of HURDAT");
+    return f;
   }
+  if (f.track_text) return f;
   const bool has_lf = std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr;
   // Text has control bytes only for its line ends and tabs: a NUL, or many of the others,
   // is data of another kind.
@@ -93,15 +142,25 @@ bool check_file_kind(diagnostics &d, const char *bytes, int n) {
     }
   }
   if (nul != nullptr || controls > n / 10) {
-    diagnose(d, 0, 0, SEVERITY_ERROR, "the file holds binary data, not the text of a track file: a %s byte at byte %d",
-             nul != nullptr ? "NUL" : "control", static_cast<int>(control - first) + 1);
-    return false;
+    f.line = f.column = 0;
+    say("the file holds binary data, not the text of a track file: a %s byte at byte %d",
+        nul != nullptr ? "NUL" : "control", static_cast<int>(control - bytes) + 1);
+    return f;
   }
   if (!has_lf && std::memchr(bytes, '\r', static_cast<std::size_t>(n)) != nullptr) {
-    diagnose(d, 1, 0, SEVERITY_ERROR,
-             "the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads the whole file as "
-             "one line; convert the line ends first (tr '\\r' '\\n')");
-    return false;
+    f.column = 0;
+#ifdef _WIN32
+    say("the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads the whole file as one "
+        "line; convert the line ends first, in PowerShell: (Get-Content -Raw %s) -replace \"`r\", \"`n\" | "
+        "Set-Content -NoNewline track.txt",
+        file);
+#else
+    say("the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads the whole file as one "
+        "line; convert the line ends first (tr '\\r' '\\n' < %s > track.txt)",
+        file);
+#endif
+    return f;
   }
-  return true;
+  f.found = false;
+  return f;
 }

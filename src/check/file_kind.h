@@ -1,10 +1,17 @@
 // What kind of file the track file is, told from its first bytes before any card: a
 // compressed archive, text with a byte-order mark or in UTF-16, binary bytes, the
-// comma-separated HURDAT2 layout, or lines that end in CR alone.
+// comma-separated HURDAT2 layout, or lines that end in CR alone; with the way to make a
+// track file of it on the platform the checker runs on.
 #pragma once
 
-#include "check/diagnostics.h"
+struct file_kind_finding {
+  bool found;       // the file is of another kind, or starts with a byte-order mark
+  bool track_text;  // its cards can still be read and checked (after a UTF-8 mark)
+  long long line;   // where the finding stands: 0 for the file as a whole
+  long long column;
+  char message[768];
+};
 
-// Looks at the file's first n bytes (as trakcsv receives them) and says what is wrong
-// with their kind; true when the file may still be a track file.
-bool check_file_kind(diagnostics &d, const char *bytes, int n);
+// Looks at the file's first n bytes (as trakcsv receives them); file is its name as the
+// user gave it, for the commands the advice shows.
+file_kind_finding check_file_kind(const char *file, const char *bytes, int n);

@@ -10,30 +10,6 @@
 
 namespace {
 
-// The shapes of the archive's cards, told by their date columns: a header card holds
-// MM/DD/YYYY in columns 7-16, a daily card MM/DD in columns 7-11 and then its first slot,
-// a trailer card neither. The slashes stand in the columns after the month and the day.
-enum card_shape { SHAPE_EMPTY, SHAPE_HEADER, SHAPE_DAILY, SHAPE_OTHER };
-
-card_shape shape_of(const card_view &card) {
-  constexpr int month_slash = header_fields[0].column + header_fields[0].width;
-  constexpr int day_slash = header_fields[1].column + header_fields[1].width;
-  if (card.length == 0) return SHAPE_EMPTY;
-  if (card.length >= day_slash && card.bytes[month_slash - 1] == '/')
-    return card.bytes[day_slash - 1] == '/' ? SHAPE_HEADER : SHAPE_DAILY;
-  return SHAPE_OTHER;
-}
-
-const char *shape_name(card_shape shape) {
-  switch (shape) {
-    case SHAPE_EMPTY: return "an empty line";
-    case SHAPE_HEADER: return "a header card";
-    case SHAPE_DAILY: return "a daily card";
-    case SHAPE_OTHER: return "a card without a date in columns 7-11, such as a trailer card";
-  }
-  return "";
-}
-
 int days_in_month(int month, int year) {
   constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -169,6 +145,67 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
          slot_hour(slot));
 }
 
+// Non-ASCII bytes in the name: what trakcsv writes of them into the table, a name field
+// of 10 bytes taken as they are. The bytes after the field on the card's line complete a
+// UTF-8 letter that the field cuts.
+void check_name(plausibility &p, const StormHeader &h, const card_view &card) {
+  const card_field &f = header_fields[5];
+  constexpr int width = static_cast<int>(sizeof h.name);
+  const auto byte = [&](int i) -> int {
+    if (i < width) return static_cast<unsigned char>(h.name[i]);
+    const int column = f.column + i;
+    return column <= card.length ? static_cast<unsigned char>(card.bytes[column - 1]) : -1;
+  };
+  int first = 0;
+  while (first < width && byte(first) < 0x80) ++first;
+  if (first == width) return;
+  char name[64];
+  quote_bytes(h.name, fstrlen(h.name, width), name, sizeof name);
+  const long long line = card.start.line;
+  for (int i = first; i < width;) {
+    const int lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+    unsigned code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    bool letter = length > 0;
+    for (int j = 1; j < length && letter; ++j) {
+      const int next = byte(i + j);
+      letter = next >= 0x80 && next <= 0xBF;
+      code = code << 6 | (static_cast<unsigned>(next) & 0x3Fu);
+    }
+    if (!letter) {
+      diagnose(*p.d, line, field_column(card, f, -1) + i, SEVERITY_WARNING,
+               "the name %s holds a byte that is not UTF-8 (%02X, the letter U+00%02X in Latin-1): trakcsv writes "
+               "it as it is, so the table is not valid UTF-8",
+               name, lead, lead);
+      return;
+    }
+    if (i + length > width) {
+      char bytes[16];
+      int n = 0;
+      for (int j = 0; j < length; ++j)
+        n += std::snprintf(bytes + n, sizeof bytes - static_cast<std::size_t>(n), "%s%02X", j > 0 ? " " : "",
+                           byte(i + j));
+      diagnose(*p.d, line, field_column(card, f, -1) + i, SEVERITY_WARNING,
+               "the name field (columns %d-%d) ends inside the UTF-8 letter U+%04X (bytes %s): trakcsv writes the "
+               "name as %s, a cut letter that is not valid UTF-8",
+               f.column, f.column + width - 1, code, bytes, name);
+      return;
+    }
+    i += length;
+  }
+  diagnose(*p.d, line, field_column(card, f, -1) + first, SEVERITY_WARNING,
+           "the name %s holds letters outside ASCII, in UTF-8: trakcsv writes them as they are, so the table is "
+           "UTF-8 text, and the name's %d bytes hold fewer letters",
+           name, width);
+}
+
 }  // namespace
 
 void field_label(const card_field &f, int slot, char *out, std::size_t room) {
@@ -200,7 +237,6 @@ void begin_checks(plausibility &p, diagnostics &d) {
 }
 
 void check_header_card(plausibility &p, const StormHeader &h, const card_view &card) {
-  check_card_kind(p, HEADER_CARD, 0, card);
   ++p.storm;
   p.header_at = card.start;
   const int name_length = fstrlen(h.name, static_cast<int>(sizeof h.name));
@@ -213,6 +249,7 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
   const int numbers[] = {h.month, h.day, h.year, h.day_count, h.storm_number};  // the fields before the name
   for (int i = 0; i < 5; ++i) check_number(p, card, header_fields[i], -1, numbers[i]);
   check_date(p, card, h.month, h.day, h.year, 0);
+  check_name(p, h, card);
   if (h.day_count <= 0)
     diagnose(*p.d, line, field_column(card, header_fields[3], -1), SEVERITY_WARNING,
              "the day count is %d: the storm has no daily card, and the next card is read as its trailer card",
@@ -240,7 +277,6 @@ void check_header_card(plausibility &p, const StormHeader &h, const card_view &c
 
 void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTable &table, int k,
                       const card_view &card) {
-  check_card_kind(p, DAILY_CARD, k, card);
   const Observation &first = table.entry[4 * k - 4];
   check_number(p, card, daily_date_fields[0], -1, first.month);
   check_number(p, card, daily_date_fields[1], -1, first.day);
@@ -259,29 +295,5 @@ void check_daily_card(plausibility &p, const StormHeader &h, const ObservationTa
   for (int slot = 0; slot < 4; ++slot) {
     const int j = 4 * k - 3 + slot;
     check_fix(p, card, table.entry[j - 1], j > 1 ? &table.entry[j - 2] : nullptr, slot);
-  }
-}
-
-void check_trailer_card(plausibility &p, const card_view &card) { check_card_kind(p, TRAILER_CARD, 0, card); }
-
-void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card) {
-  const card_shape shape = shape_of(card);
-  char storm[128];
-  const long long count_column = p.header_at.column + header_fields[3].column - 1;
-  if (kind == DAILY_CARD && shape != SHAPE_DAILY && shape != SHAPE_EMPTY) {
-    storm_label(p, storm, sizeof storm);
-    diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
-             "the day count %d of %s is larger than its daily cards: line %lld, read as daily card %d, is %s",
-             p.day_count, storm, card.start.line, k, shape_name(shape));
-  } else if (kind == TRAILER_CARD && shape == SHAPE_DAILY) {
-    storm_label(p, storm, sizeof storm);
-    diagnose(*p.d, p.header_at.line, count_column, SEVERITY_WARNING,
-             "the day count %d of %s is smaller than its daily cards: line %lld, read as its trailer card, is a daily "
-             "card, whose fixes have no rows, and the storm's real trailer card is read as the next header card",
-             p.day_count, storm, card.start.line);
-  } else if (kind == HEADER_CARD && p.storm > 0 && shape != SHAPE_HEADER && shape != SHAPE_EMPTY) {
-    diagnose(*p.d, card.start.line, card.start.column, SEVERITY_WARNING,
-             "line %lld, read as the header card of storm %d, is %s; a day count before it may be wrong",
-             card.start.line, p.storm + 1, shape_name(shape));
   }
 }

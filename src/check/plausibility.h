@@ -1,7 +1,6 @@
 // What trakcsv accepts but a card probably did not mean: numbers written in a way the
 // field reading takes differently, values that cannot be, moves too large for six hours,
-// storms out of order, and the cards' kinds against the day count; the archive's
-// conventions as notes.
+// storms out of order, names that are not ASCII; the archive's conventions as notes.
 #pragma once
 
 #include "best/card_layout.h"
@@ -41,10 +40,6 @@ void storm_label(const plausibility &p, char *out, std::size_t room);
 void check_header_card(plausibility &p, const StormHeader &header, const card_view &card);
 void check_daily_card(plausibility &p, const StormHeader &header, const ObservationTable &table, int k,
                       const card_view &card);
-// The card read as the storm's trailer card: a daily card there means too small a day count.
-void check_trailer_card(plausibility &p, const card_view &card);
-// A card that failed, read as that kind: a card of another kind there explains the failure.
-void check_card_kind(plausibility &p, card_kind kind, int k, const card_view &card);
 
 // The largest move between two fixes six hours apart that is taken as real, in kilometres.
 inline constexpr double MOVE_LIMIT_KM = 1000.0;
