@@ -1,8 +1,9 @@
 # The Windows build as it ships: trakcsv.exe with its version resource and application
 # manifest, and a ZIP that holds at its top the program, README.txt (the README written
 # for Windows users), trakcsv-manual.txt (the manual page with the Windows build's
-# behaviour where the POSIX build's differs) and LICENSE.txt, all texts with CR LF line
-# ends; SHA256SUMS beside the ZIP. Included by packaging.cmake.
+# behaviour where the POSIX build's differs), LICENSE.txt and sample.trk (the sample track
+# file that README.txt tries both programs on), all texts with CR LF line ends;
+# SHA256SUMS beside the ZIP. Included by packaging.cmake.
 
 # The version information and the manifest (src/windows/trakcsv.exe.manifest says why) of
 # each program: the checker opens track files by name as the converter does.
@@ -41,6 +42,8 @@ windows_text(trakcsv-check-manual.txt
   SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1
   ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1 -DGROFF=${GROFF_PROGRAM})
 windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
+set(sample ${PROJECT_SOURCE_DIR}/examples/sample.trk)
+windows_text(sample.trk SOURCES ${sample} ARGS -DMODE=plain -DINPUT=${sample})
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 
 # The programs at the top of the ZIP: the converter and its checker, each also in the list

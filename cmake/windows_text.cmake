@@ -172,9 +172,10 @@ function(drop_posix_spans text out)
 endfunction()
 
 # Inline Markdown as plain text: links give their words (between double quotes when they
-# name a section of the text), emphasis marks go, and a code
-# span gives its text, between double quotes when it starts or ends with a blank (which
-# would be lost otherwise). Letters outside ASCII get their ASCII spelling.
+# name a section of the text), emphasis marks go, and a code span gives its text, between
+# backquotes when it starts or ends with a blank (which would be lost otherwise) or holds a
+# double quote (which would read as the text's own quoting): ` 600` and `"SYear"` show
+# which characters a field holds. Letters outside ASCII get their ASCII spelling.
 function(inline_text line out)
   string(REGEX REPLACE "${open_bracket}([^${close_bracket}]*)${close_bracket}\\(#[^)]*\\)" "\"\\1\"" line "${line}")
   string(REGEX REPLACE "${open_bracket}([^${close_bracket}]*)${close_bracket}\\([^)]*\\)" "\\1" line "${line}")
@@ -195,8 +196,8 @@ function(inline_text line out)
     math(EXPR close "${close} + 1")
     string(SUBSTRING "${line}" ${close} -1 line)
     string(REPLACE "**" "" before "${before}")
-    if(code MATCHES "^ " OR code MATCHES " $")
-      set(code "\"${code}\"")
+    if(code MATCHES "^ " OR code MATCHES " $" OR code MATCHES "\"")
+      set(code "`${code}`")
     endif()
     string(REPLACE " " "${code_blank}" code "${code}")
     string(APPEND result "${before}${code}")

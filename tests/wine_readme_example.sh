@@ -2,9 +2,12 @@
 # Does what README.txt of the Windows ZIP tells a Windows user, under Wine: unpacks the
 # ZIP into the folder that its Expand-Archive line names, then runs the first cmd example
 # in a folder that holds hurdat.txt (a copy of examples/sample.trk); the table must be the
-# sample's with CR LF line ends, and ERRORLEVEL 0. Then the Python recipe that README.txt
-# gives for Python on Windows reads that table as it is. The examples are taken from
-# README.md and must stand in README.txt as they are.
+# sample's with CR LF line ends, and ERRORLEVEL 0. Then the batch file that README.txt
+# gives to stop on the checker's errors and pass its warnings runs on the ZIP's sample.trk,
+# which converts, and on a copy with an error, which stops it before the table. Then the
+# Python recipe that README.txt gives for Python on Windows reads the table as it is. The
+# examples are taken from README.md and doc/windows-readme.md and must stand in README.txt
+# as they are.
 #   tests/wine_readme_example.sh ZIP README.md
 # Exit status 77 means skipped, with the reason printed.
 set -uo pipefail
@@ -84,6 +87,36 @@ printed=$(cd "$data" && "$wine" cmd /c example.bat 2>&1 | tr -d '\r')
 sed 's/$/\r/' "$source/examples/sample.csv" | cmp - "$data/hurdat.csv" ||
   fail "hurdat.csv is not the sample's table with CR LF line ends"
 echo "the cmd example wrote the sample's table with CR LF and printed ERRORLEVEL 0"
+
+# The checker's gate: the sample's warnings pass it, an error (a wind of 1O0) stops the
+# batch file with status 1 before the table is written.
+gate=$(awk '$0 == "<!-- example: gate -->" { found = 1; next }
+  found && /^```/ { if (inside) exit; inside = 1; next }
+  inside { print }' "$source/doc/windows-readme.md")
+[ -n "$gate" ] || fail "doc/windows-readme.md has no batch file for the checker's gate"
+shown_as_is "$gate" || fail "README.txt does not show the checker's gate as doc/windows-readme.md has it"
+{
+  printf '@echo off\r\n'
+  sed 's/$/\r/' <<<"$gate"
+} >"$data/gate.bat"
+[ -f "$folder/sample.trk" ] || fail "the ZIP has no sample.trk"
+cp "$folder/sample.trk" "$data/hurdat.txt"
+rm -f "$data/hurdat.csv"
+(cd "$data" && "$wine" cmd /c gate.bat >/dev/null 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "the checker's gate stopped on sample.trk (status $status)"
+sed 's/$/\r/' "$source/examples/sample.csv" | cmp - "$data/hurdat.csv" ||
+  fail "the checker's gate did not write the sample's table"
+sed '7s/^\(.\{37\}\)100/\11O0/' "$folder/sample.trk" >"$data/hurdat.txt"
+rm -f "$data/hurdat.csv"
+(cd "$data" && "$wine" cmd /c gate.bat >/dev/null 2>&1)
+status=$?
+[ "$status" -eq 1 ] && [ ! -e "$data/hurdat.csv" ] ||
+  fail "the checker's gate did not stop at an error before the table (status $status)"
+echo "the checker's gate converts sample.trk and stops at an error"
+# The table of the cmd example again, for the Python recipe.
+cp "$folder/sample.trk" "$data/hurdat.txt"
+(cd "$data" && "$wine" cmd /c example.bat >/dev/null 2>&1) || fail "the cmd example failed on sample.trk"
 
 # Python on Windows reads the same bytes: the recipe runs here on the table just written.
 python=$(command -v python3 || true)
