@@ -12,8 +12,21 @@ namespace {
 
 const char *fixes(long long n) { return n == 1 ? "fix" : "fixes"; }
 
-// Why the card read as kind is not the card due; false where it is (or may be) that card.
-bool cause_of(const plausibility &p, card_kind kind, int k, const card_view &card, card_shape shape, char *out,
+// Whether the card read as kind may be the card due: a card of another shape is not, nor a
+// trailer card with a header card joined to it.
+bool in_step(card_kind kind, const card_view &card, card_shape shape) {
+  switch (kind) {
+    case HEADER_CARD: return shape.kind != SHAPE_DAILY && shape.kind != SHAPE_TRAILER && shape.kind != SHAPE_OTHER;
+    case DAILY_CARD: return shape.kind != SHAPE_HEADER && shape.kind != SHAPE_TRAILER && shape.kind != SHAPE_OTHER;
+    case TRAILER_CARD:
+      return shape.kind != SHAPE_HEADER && shape.kind != SHAPE_DAILY &&
+             joined_header_column(card.bytes, card.length) == 0;
+  }
+  return true;
+}
+
+// Why the card read as kind is not the card due.
+void cause_of(const plausibility &p, card_kind kind, int k, const card_view &card, card_shape shape, char *out,
               std::size_t room) {
   const long long line = card.start.line;
   char label[128];
@@ -21,48 +34,30 @@ bool cause_of(const plausibility &p, card_kind kind, int k, const card_view &car
   char storm[128];
   storm_label(p, storm, sizeof storm);
   if (kind == HEADER_CARD) {
-    if (shape.kind == SHAPE_DAILY)
-      std::snprintf(out, room,
-                    "line %lld is %s, read as the header card of storm %d: the header card of its storm is "
-                    "missing",
-                    line, label, p.storm + 1);
-    else if (shape.kind == SHAPE_TRAILER || shape.kind == SHAPE_OTHER)
-      std::snprintf(out, room, "line %lld is %s, read as the header card of storm %d: no header card stands there",
-                    line, label, p.storm + 1);
-    else
-      return false;
-    return true;
-  }
-  if (kind == DAILY_CARD) {
-    if (shape.kind != SHAPE_HEADER && shape.kind != SHAPE_TRAILER && shape.kind != SHAPE_OTHER) return false;
+    std::snprintf(
+        out, room, "line %lld is %s, read as the header card of storm %d: %s", line, label, p.storm + 1,
+        shape.kind == SHAPE_DAILY ? "the header card of its storm is missing" : "no header card stands there");
+  } else if (kind == DAILY_CARD) {
     std::snprintf(out, room,
-                  "line %lld is %s, read as daily card %d of %s: its day count %d is larger than its daily "
-                  "cards, or a daily card is missing",
+                  "line %lld is %s, read as daily card %d of %s: its day count %d is larger than its daily cards, or a "
+                  "daily card is missing",
                   line, label, k, storm, p.day_count);
-    return true;
-  }
-  if (shape.kind == SHAPE_HEADER) {
+  } else if (shape.kind == SHAPE_HEADER) {
     std::snprintf(out, room, "line %lld is %s, read as the trailer card of %s: that storm's trailer card is missing",
                   line, label, storm);
-    return true;
-  }
-  if (shape.kind == SHAPE_DAILY) {
+  } else if (shape.kind == SHAPE_DAILY) {
     std::snprintf(out, room,
-                  "line %lld is %s, read as the trailer card of %s: its day count %d is smaller than its "
-                  "daily cards",
+                  "line %lld is %s, read as the trailer card of %s: its day count %d is smaller than its daily cards",
                   line, label, storm, p.day_count);
-    return true;
-  }
-  if (const int joined = joined_header_column(card.bytes, card.length); joined > 0) {
+  } else {
+    const int joined = joined_header_column(card.bytes, card.length);
     char identity[64];
     header_identity(card.bytes + joined - 1, card.length - joined + 1, identity, sizeof identity);
     std::snprintf(out, room,
-                  "line %lld holds the trailer card of %s and, from column %d, the header card of a storm "
-                  "(%s): trakcsv reads the line as the trailer card alone",
+                  "line %lld holds the trailer card of %s and, from column %d, the header card of a storm (%s): "
+                  "trakcsv reads the line as the trailer card alone",
                   line, storm, joined, identity);
-    return true;
   }
-  return false;
 }
 
 // A lost storm, named by its header card's bytes.
@@ -108,8 +103,9 @@ void follow_card(misreading &m, plausibility &p, card_kind kind, int k, const ca
     return;
   }
   if (!m.active) {
+    if (in_step(kind, card, shape)) return;
     char cause[768];
-    if (!cause_of(p, kind, k, card, shape, cause, sizeof cause)) return;
+    cause_of(p, kind, k, card, shape, cause, sizeof cause);
     begin_misreading(m, p, card.start, cause, kind == HEADER_CARD);
   } else {
     ++m.cards;
