@@ -33,7 +33,9 @@ constexpr const char usage[] =
     "  --version  print the version and exit\n"
     "\n"
     "Exit status: 0 nothing to warn about, 1 warnings only, 2 trakcsv would stop with a fatal\n"
-    "report, or the file cannot be read as a track file (or the command line is wrong).\n";
+    "report, or its table would lose, invent or misplace a storm or a fix, or the file is no\n"
+    "track file (or the command line is wrong). Before converting: trakcsv-check FILE >&2 ||\n"
+    "[ $? -eq 1 ] || exit\n";
 
 // A wrong command line, on the error stream through the layer's report writer.
 void say_usage_error(const char *text, const char *argument) {
