@@ -5,6 +5,7 @@
 // under Wine too (e2e/target.h), where lines end in CR LF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -404,6 +405,33 @@ std::vector<CheckCase> check_cases() {
                "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not UTF-8 with BOM)") +
            "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"Xz",
+       std::string("\xfd"
+                   "7zXZ\x00\x00\x04\xe6\xd6\xb4\x46\n",
+                   13),
+       std::string("t.trk:1:1: error: this is an xz-compressed file, not a track file: ") +
+           advice("decompress it and give trakcsv what it holds (xz -dc t.trk > track.txt, or xz -dc t.trk | trakcsv "
+                  "/dev/stdin)",
+                  "open it with 7-Zip and give trakcsv the file it holds") +
+           "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n" +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"LinesEndingInCrAlone",
+       [] {
+         std::string text = kClean;
+         std::replace(text.begin(), text.end(), '\n', '\r');
+         return text;
+       }(),
+       std::string("t.trk:1: error: the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads "
+                   "the whole file as one line; convert the line ends first") +
+           advice(" (tr '\\r' '\\n' < t.trk > track.txt)",
+                  ", in PowerShell: (Get-Content -Raw t.trk) -replace \"`r\", \"`n\" | Set-Content -NoNewline "
+                  "track.txt") +
+           "; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n" +
+           quoted_report(26, "End of file") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
       {"CleanCards", kClean, kCleanSummary + "0 errors, 0 warnings, 1 note (one coordinate 0: 1)\n", 0},
