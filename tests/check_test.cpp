@@ -186,7 +186,7 @@ std::vector<CheckCase> check_cases() {
       {"FourteenEmptyLinesAtTheEnd", kClean + empty_lines(14),
        "t.trk:15: error: lines 15-26 are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
        "(day count 0, a blank name): the next card is taken as its trailer card; the 2 cards from here to line 27 "
-       "become 1 storm that does not exist, with 0 rows (1 finding on the cards after it left out); then the file "
+       "become 1 storm that does not exist, with 0 rows (1 finding that follows from it left out); then the file "
        "ends\n"
        "t.trk: trakcsv converts it: 4 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
@@ -302,7 +302,7 @@ std::vector<CheckCase> check_cases() {
        std::string("t.trk:5:1: error: line 5 is the header card of a storm (ANA, 07/02/1991), read as the trailer card "
                    "of storm 1 (GUSTAV, header card at line 1): that storm's trailer card is missing; ANA and its 7 "
                    "fixes are lost, and the 3 cards after it, to line 8, become 1 storm that does not exist, with 0 "
-                   "rows (5 findings on the cards after it left out); then the month of the header card of storm 3 "
+                   "rows (5 findings that follow from it left out); then the month of the header card of storm 3 "
                    "holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops there, after 2 storms and "
                    "11 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
@@ -311,7 +311,7 @@ std::vector<CheckCase> check_cases() {
       {"HeaderCardMissing", with_replaced(kClean, 6, 1, 39, ""),
        std::string("t.trk:6:1: error: line 6 is a daily card (07/02), read as the header card of storm 2: the header "
                    "card of its storm is missing; 7 fixes are lost, and the 3 cards from here to line 8 become 1 storm "
-                   "that does not exist, with 0 rows (5 findings on the cards after it left out); then the month of "
+                   "that does not exist, with 0 rows (5 findings that follow from it left out); then the month of "
                    "the header card of storm 3 holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops "
                    "there, after 2 storms and 11 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
@@ -321,7 +321,7 @@ std::vector<CheckCase> check_cases() {
        std::string("t.trk:5:1: error: line 5 holds the trailer card of storm 1 (GUSTAV, header card at line 1) and, "
                    "from column 9, the header card of a storm (ANA, 07/02/1991): trakcsv reads the line as the trailer "
                    "card alone; ANA and its 7 fixes are lost, and the 3 cards after it, to line 8, become 1 storm that "
-                   "does not exist, with 0 rows (5 findings on the cards after it left out); then the month of the "
+                   "does not exist, with 0 rows (5 findings that follow from it left out); then the month of the "
                    "header card of storm 3 holds \"TS\", which is not an integer (line 8, column 7): trakcsv stops "
                    "there, after 2 storms and 11 rows, with status 2 and the report:\n") +
            quoted_report(20, "Bad value during integer read") +
@@ -566,7 +566,7 @@ const std::string kArchiveNotes =
     "26498 notes (pressure 0: 26460, stage flag D: 11, longitude past 180: 25, one coordinate 0: 2)\n";
 const std::string kLeeLost =
     "LEE and its 26 fixes are lost, and the 8 cards after it, to line 13166, become 4 storms that do not exist, with "
-    "0 rows (17 findings on the cards after it left out); the reading is back in step at line 13167\n"
+    "0 rows (17 findings that follow from it left out); the reading is back in step at line 13167\n"
     "hurdat.txt: trakcsv converts it: 1449 storms, 41260 rows; 1 error, 0 warnings, ";
 
 std::vector<ArchiveDamage> archive_damage() {
@@ -591,7 +591,7 @@ std::vector<ArchiveDamage> archive_damage() {
        [](const std::string &a) { return archive_lines(a, 1, 13158) + archive_lines(a, 13160, 14036); },
        "hurdat.txt:13159:1: error: line 13159 is a daily card (08/28), read as the header card of storm 1361: the "
        "header card of its storm is missing; 26 fixes are lost, and the 8 cards from here to line 13166 become 4 "
-       "storms that do not exist, with 0 rows (17 findings on the cards after it left out); the reading is back in "
+       "storms that do not exist, with 0 rows (17 findings that follow from it left out); the reading is back in "
        "step at line 13167\n"
        "hurdat.txt: trakcsv converts it: 1449 storms, 41260 rows; 1 error, 0 warnings, " +
            kArchiveNotes},

@@ -319,7 +319,7 @@ void report_failure(reader_state &r) {
   if (r.kind_ok && !r.kind_finding.found) follow_card(r.misread, r.checks, r.kind, r.k, c.view);
   // A failure past the card's first line, which ended before the failing field.
   if (r.kind_ok && !r.kind_finding.found && !r.misread.active &&
-      position_of(r.positions, handed_out(r.positions)).line > r.card_at.line + (c.view.length == 0 ? 1 : 0)) {
+      position_of(r.positions, handed_out(r.positions)).line > r.card_at.line) {
     int slot;
     const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
     char label[64] = "its end";

@@ -154,7 +154,8 @@ void end_misreading(misreading &m, plausibility &p, const char *ending, long lon
         cards == 1 ? "s" : "", m.phantom_storms, plural(m.phantom_storms), m.phantom_storms == 1 ? "es" : "",
         m.phantom_rows, plural(m.phantom_rows));
   }
-  if (d.held > 0) add(" (%lld finding%s on the cards after it left out)", d.held, plural(d.held));
+  if (d.held > 0)
+    add(" (%lld finding%s that follow%s from it left out)", d.held, plural(d.held), d.held == 1 ? "s" : "");
   add("%s", ending);
   d.holding = false;
   d.held = 0;
