@@ -329,8 +329,16 @@ std::vector<CheckCase> check_cases() {
        2},
       {"DownloadCutInsideATrailerCard", kClean.substr(0, kClean.size() - 2),
        "t.trk:14:8: error: the file ends inside the trailer card of storm 3 (ZELDA, header card at line 10), after 7 "
-       "of the 8 columns it reads and with no line end: the file is cut short, as by a download that did not finish; "
+       "of the 8 columns it reads, and with no line end: the file is cut short, as by a download that did not finish; "
        "trakcsv writes the storm and ends normally, and any storms after it are missing\n"
+       "t.trk: trakcsv converts it: 3 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
+       2},
+      {"DownloadCutInsideATrailerCardShorterThanTheOthers",
+       with_replaced(with_replaced(with_replaced(kClean, 5, 9, 0, " LA3 MS3"), 9, 9, 0, " LA3 MS3"), 14, 9, 1, " LA3"),
+       "t.trk:14:13: error: the file ends inside the trailer card of storm 3 (ZELDA, header card at line 10), after "
+       "12 columns where every trailer card before it has 16 or more, and with no line end: the file is cut short, as "
+       "by a download that did not finish; trakcsv writes the storm and ends normally, and any storms after it are "
+       "missing\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 1 error, 0 warnings, 1 note (one coordinate 0: 1)\n",
        2},
       {"DailyCardShiftedRight", with_replaced(kClean, 3, 7, 0, " "),

@@ -35,9 +35,11 @@ struct reader_state {
   long long storms;
   long long rows;
   long long storm_rows;  // the rows of the storm being read, so far
-  // The last trailer card's line: its length and whether a line feed ended it.
+  // The last trailer card's line: its length and whether a line feed ended it; the
+  // shortest of the trailer cards before it.
   int trailer_length;
   bool trailer_ended;
+  int trailer_shortest;
 };
 
 // The card's first bytes and its first line's length.
@@ -243,6 +245,7 @@ struct checker_steps {
       for (int j = 4 * k - 3; j <= 4 * k; ++j) r.storm_rows += fix_has_row(table(j)) ? 1 : 0;
       check_daily_card(r.checks, header, table, k, c.view);
     } else {
+      if (r.storms > 0) r.trailer_shortest = std::min(r.trailer_shortest, r.trailer_length);
       r.trailer_length = c.view.length;
       r.trailer_ended = ended_at_line_feed;
     }
@@ -426,17 +429,25 @@ void report_end(reader_state &r) {
   const file_offset start = r.positions.card_start;
   const file_offset end = handed_out(r.positions);
   if (end == start) {
-    // A trailer card shorter than its fields, with no line end after it.
+    // A last trailer card with no line end after it, shorter than its fields or than every
+    // trailer card before it.
     constexpr int trailer_end = trailer_fields[0].column + trailer_fields[0].width - 1;
-    if (r.storms > 0 && !r.trailer_ended && r.trailer_length < trailer_end) {
-      char storm[128];
-      storm_label(r.checks, storm, sizeof storm);
-      const text_position last = position_of(r.positions, end);
-      diagnose(*r.d, last.line, last.column, SEVERITY_ERROR,
-               "the file ends inside the trailer card of %s, after %d of the %d columns it reads and with no line "
-               "end: %s; trakcsv writes the storm and ends normally, and any storms after it are missing",
-               storm, r.trailer_length, trailer_end, cut_short);
-    }
+    if (r.storms == 0 || r.trailer_ended) return;
+    char storm[128];
+    storm_label(r.checks, storm, sizeof storm);
+    const text_position last = position_of(r.positions, end);
+    char shorter[96];
+    if (r.trailer_length < trailer_end)
+      std::snprintf(shorter, sizeof shorter, "after %d of the %d columns it reads", r.trailer_length, trailer_end);
+    else if (r.storms > 1 && r.trailer_length < r.trailer_shortest)
+      std::snprintf(shorter, sizeof shorter, "after %d columns where every trailer card before it has %d or more",
+                    r.trailer_length, r.trailer_shortest);
+    else
+      return;
+    diagnose(*r.d, last.line, last.column, SEVERITY_ERROR,
+             "the file ends inside the trailer card of %s, %s, and with no line end: %s; trakcsv writes the storm "
+             "and ends normally, and any storms after it are missing",
+             storm, shorter, cut_short);
     return;
   }
   const text_position last = position_of(r.positions, end);
@@ -482,6 +493,7 @@ void check_track_file(diagnostics &d, const char *path) {
   r.d = &d;
   r.kind_ok = true;
   r.trailer_ended = true;
+  r.trailer_shortest = 1 << 30;
   follow_stream(r.positions, find_unit(TRACK_UNIT)->s);
   begin_checks(r.checks, d);
   checker_steps steps{r, header, table};
