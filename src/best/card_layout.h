@@ -43,7 +43,7 @@ inline constexpr int first_column(const card_field &f, int slot) {
 // The format text that reads a card's fields: nX over the n columns before a field
 // ("x" for one), the slots as a group repeated DAILY_SLOTS times.
 struct card_format_text {
-  char text[48]{};
+  char text[192]{};
   std::size_t length = 0;
 
   consteval void put(char c) { text[length++] = c; }

@@ -1,0 +1,50 @@
+// The HURDAT2 reads: the items in the order of the layout's fields.
+#include "tidy/hurdat2_reads.h"
+
+#include "io/io.h"
+#include "io/transfer.h"
+
+namespace {
+
+// The source lines of the HURDAT2 reads, which a report would name.
+enum hurdat2_line { LINE_HURDAT2_HEADER_READ = 20, LINE_HURDAT2_FIX_READ = 26 };
+
+template <std::size_t N>
+void begin_read(hurdat2_line at, const format_text<N> &format) {
+  filename = "hurdat2";
+  line = at;
+  ioparm.unit = TRACK_UNIT;
+  ioparm.format = format.data();
+  ioparm.format_len = format.size();
+  ioparm.end = 1;
+  ioparm.err = ioparm.eor = 1;
+  st_read();
+}
+
+}  // namespace
+
+void read_hurdat2_header(hurdat2_header &h) {
+  begin_read(LINE_HURDAT2_HEADER_READ, hurdat2_header_format);
+  transfer_character(h.basin, sizeof h.basin);
+  transfer_integer(&h.number, 4);
+  transfer_integer(&h.year, 4);
+  transfer_character(h.name, sizeof h.name);
+  transfer_integer(&h.lines, 4);
+  st_read_done();
+}
+
+void read_hurdat2_fix(hurdat2_fix &f) {
+  begin_read(LINE_HURDAT2_FIX_READ, hurdat2_fix_format);
+  for (std::int32_t *field : {&f.year, &f.month, &f.day, &f.hour, &f.minute}) transfer_integer(field, 4);
+  transfer_character(&f.record, 1);
+  transfer_character(f.status, sizeof f.status);
+  transfer_real(&f.latitude, 4);
+  transfer_character(&f.latitude_hemisphere, 1);
+  transfer_real(&f.longitude, 4);
+  transfer_character(&f.longitude_hemisphere, 1);
+  transfer_integer(&f.wind, 4);
+  transfer_integer(&f.pressure, 4);
+  for (std::int32_t &radius : f.radii) transfer_integer(&radius, 4);
+  transfer_character(f.max_wind_radius, sizeof f.max_wind_radius);
+  st_read_done();
+}

@@ -1,0 +1,40 @@
+// The reads of a HURDAT2 file on the record layer: a storm's header line and one data line,
+// each a formatted statement on the track unit with every branch, so that a failure comes
+// back to the caller with its outcome.
+#pragma once
+
+#include <cstdint>
+
+#include "best/statement.h"
+#include "tidy/hurdat2_layout.h"
+
+// A storm's header line as read.
+struct hurdat2_header {
+  char basin[2];
+  std::int32_t number;
+  std::int32_t year;
+  char name[19];  // right-aligned, blank-filled
+  std::int32_t lines;
+};
+
+// A data line as read; the missing values stay as the file writes them (-99, -999).
+struct hurdat2_fix {
+  std::int32_t year, month, day, hour, minute;
+  char record;
+  char status[2];
+  float latitude;  // degrees, without the hemisphere
+  char latitude_hemisphere;
+  float longitude;
+  char longitude_hemisphere;
+  std::int32_t wind;
+  std::int32_t pressure;
+  std::int32_t radii[HURDAT2_RADII];  // 34, 50 and 64 kt, each NE, SE, SW, NW
+  char max_wind_radius[5];            // blank where the line ends before it
+};
+
+inline constexpr format_text<hurdat2_header_text.length + 1> hurdat2_header_format{hurdat2_header_text.view()};
+inline constexpr format_text<hurdat2_fix_text.length + 1> hurdat2_fix_format{hurdat2_fix_text.view()};
+
+// The reads; each leaves its outcome in ioparm.library_return.
+void read_hurdat2_header(hurdat2_header &h);
+void read_hurdat2_fix(hurdat2_fix &f);
