@@ -1,0 +1,116 @@
+// The tidy table's rows: fields written in place, one pass, no allocation.
+#include "tidy/tidy_table.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+struct row_writer {
+  char *at;
+
+  void put(char c) { *at++ = c; }
+  void put(const char *text, std::size_t n) {
+    std::memcpy(at, text, n);
+    at += n;
+  }
+  void comma() { put(','); }
+  void integer(std::int32_t value) { at = std::to_chars(at, at + 12, value).ptr; }
+  // An integer, or nothing for a missing value.
+  void maybe(std::int32_t value) {
+    if (value != TIDY_MISSING) integer(value);
+  }
+  // Tenths of a degree as the shortest decimal: 280 is "28", -948 is "-94.8".
+  void tenths(std::int32_t value) {
+    if (value < 0) {
+      put('-');
+      value = -value;
+    }
+    integer(value / 10);
+    if (value % 10 != 0) {
+      put('.');
+      put(static_cast<char>('0' + value % 10));
+    }
+  }
+  void two_digits(std::int32_t value) {
+    if (value >= 0 && value < 10) put('0');
+    integer(value);
+  }
+  // A text field, quoted where it holds a comma, a double quote or a line end.
+  void text(const char *bytes, std::size_t n) {
+    bool quote = false;
+    for (std::size_t i = 0; i < n && !quote; ++i)
+      quote = std::strchr(",\"\n\r", bytes[i]) != nullptr && bytes[i] != '\0';
+    if (!quote) {
+      put(bytes, n);
+      return;
+    }
+    put('"');
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bytes[i] == '"') put('"');
+      put(bytes[i]);
+    }
+    put('"');
+  }
+  // A one- or two-character code without its blanks.
+  void code(const char *bytes, std::size_t n) {
+    while (n > 0 && bytes[n - 1] == ' ') --n;
+    while (n > 0 && bytes[0] == ' ') ++bytes, --n;
+    put(bytes, n);
+  }
+};
+
+}  // namespace
+
+const char tidy_header_line[] =
+    "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
+    "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
+
+std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
+  row_writer w{out};
+  w.put(fix.id, std::strlen(fix.id));
+  w.comma();
+  w.text(fix.name, static_cast<std::size_t>(fix.name_length));
+  w.comma();
+  w.integer(fix.season);
+  w.comma();
+  w.integer(fix.year);
+  w.put('-');
+  w.two_digits(fix.month);
+  w.put('-');
+  w.two_digits(fix.day);
+  w.put(' ');
+  w.two_digits(fix.hour);
+  w.put(':');
+  w.two_digits(fix.minute);
+  w.put(":00", 3);
+  w.comma();
+  w.code(&fix.record, 1);
+  w.comma();
+  w.code(fix.status, sizeof fix.status);
+  w.comma();
+  if (fix.stage != '\0') w.text(&fix.stage, 1);
+  w.comma();
+  w.tenths(fix.latitude);
+  w.comma();
+  w.tenths(fix.longitude);
+  w.comma();
+  w.maybe(fix.wind);
+  w.comma();
+  w.maybe(fix.pressure);
+  for (const std::int32_t radius : fix.radii) {
+    w.comma();
+    w.maybe(radius);
+  }
+  w.comma();
+  w.maybe(fix.max_wind_radius);
+  w.put('\n');
+  return static_cast<std::size_t>(w.at - out);
+}
+
+std::int32_t normalized_longitude(std::int32_t tenths) {
+  constexpr std::int32_t turn = 3600;
+  std::int32_t east = (tenths + 1800) % turn;
+  if (east < 0) east += turn;
+  return east - 1800;
+}

@@ -1,0 +1,118 @@
+// The tidy table's rows: each column as written, the shortest numbers, missing values
+// empty, names quoted only where CSV needs it; longitudes brought into [-180, 180).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tidy/tidy_table.h"
+
+namespace {
+
+tidy_fix katrina_landfall() {
+  tidy_fix f{};
+  std::strcpy(f.id, "AL122005");
+  std::strcpy(f.name, "KATRINA");
+  f.name_length = 7;
+  f.season = 2005;
+  f.year = 2005, f.month = 8, f.day = 29, f.hour = 11, f.minute = 10;
+  f.record = 'L';
+  std::memcpy(f.status, "HU", 2);
+  f.latitude = 293;
+  f.longitude = -896;
+  f.wind = 110;
+  f.pressure = 920;
+  for (std::int32_t &r : f.radii) r = TIDY_MISSING;
+  f.radii[0] = 200;
+  f.max_wind_radius = 20;
+  return f;
+}
+
+std::string row(const tidy_fix &f) {
+  char out[TIDY_ROW_ROOM];
+  return {out, format_tidy_row(f, out)};
+}
+
+TEST(TidyRows, WriteEachColumn) {
+  struct Case {
+    const char *name;
+    void (*change)(tidy_fix &);
+    std::string_view row;
+  };
+  const Case cases[] = {
+      {"HurdatFix", [](tidy_fix &) {},
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
+      {"WholeDegreesAndNoRecord",
+       [](tidy_fix &f) {
+         f.record = ' ';
+         f.latitude = 280;
+         f.longitude = -950;
+       },
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,,HU,,28,-95,110,920,200,,,,,,,,,,,,20\n"},
+      {"CardFixWithStageAndMissingPressure",
+       [](tidy_fix &f) {
+         f.record = ' ';
+         f.stage = '*';
+         f.month = 1, f.day = 2, f.hour = 6, f.minute = 0;
+         f.year = 2006;
+         f.pressure = TIDY_MISSING;
+         f.max_wind_radius = TIDY_MISSING;
+         f.radii[0] = TIDY_MISSING;
+       },
+       "AL122005,KATRINA,2005,2006-01-02 06:00:00,,HU,*,29.3,-89.6,110,,,,,,,,,,,,,,\n"},
+      {"FractionsOfADegreeAroundZero",
+       [](tidy_fix &f) {
+         f.latitude = -5;
+         f.longitude = 5;
+       },
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,-0.5,0.5,110,920,200,,,,,,,,,,,,20\n"},
+      {"NameWithACommaAndAQuote",
+       [](tidy_fix &f) {
+         std::strcpy(f.name, "A,\"B\"");
+         f.name_length = 5;
+       },
+       "AL122005,\"A,\"\"B\"\"\",2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
+      {"StageFlagThatIsAQuote",
+       [](tidy_fix &f) {
+         f.stage = '"';
+         std::memcpy(f.status, "  ", 2);
+       },
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,,\"\"\"\",29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
+  };
+  for (const Case &c : cases) {
+    tidy_fix f = katrina_landfall();
+    c.change(f);
+    EXPECT_EQ(row(f), c.row) << c.name;
+  }
+}
+
+TEST(TidyRows, HeaderNamesTheColumnsInOrder) {
+  EXPECT_EQ(std::string_view(tidy_header_line),
+            "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,"
+            "r50_se,r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n");
+}
+
+// The widest row fits the room the writers give it.
+TEST(TidyRows, WidestRowFitsItsRoom) {
+  tidy_fix f{};
+  std::strcpy(f.id, "AL992005");
+  std::memset(f.name, '"', 19);
+  f.name_length = 19;
+  f.season = f.year = f.month = f.day = f.hour = f.minute = INT32_MIN + 1;
+  f.latitude = f.longitude = f.wind = f.pressure = f.max_wind_radius = INT32_MIN + 1;
+  for (std::int32_t &r : f.radii) r = INT32_MIN + 1;
+  f.stage = '"';
+  EXPECT_LT(row(f).size(), TIDY_ROW_ROOM);
+}
+
+TEST(TidyLongitudes, AreBroughtIntoOneTurn) {
+  struct Case {
+    std::int32_t in, out;
+  };
+  const Case cases[] = {{-896, -896},  {1799, 1799},  {1800, -1800}, {-1800, -1800}, {-1801, 1799},
+                        {1850, -1750}, {-1850, 1750}, {3600, 0},     {-3550, 50}};
+  for (const Case &c : cases) EXPECT_EQ(normalized_longitude(c.in), c.out) << c.in;
+}
+
+}  // namespace
