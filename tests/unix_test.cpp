@@ -589,6 +589,45 @@ TEST_F(StreamTest, AReadAfterAWriteHandsTheWrittenBytesOverFirst) {
   EXPECT_EQ(rs::read_file(path), "XYZdefghij\n");
 }
 
+// A look before the first statement: the first block, after the text-mode rules, with
+// nothing handed out; the reading then takes every byte from the first.
+TEST_F(StreamTest, LookAheadShowsTheFirstBlockAndTakesNothing) {
+  struct Case {
+    std::string_view content;
+    std::string_view seen;  // what the look shows
+    std::string_view read;  // what the reading then takes
+  };
+  const Case cases[] = {
+      {"AB\r\nCD", "AB\nCD", "AB\nCD"},
+      {"", "", ""},
+      {"AB\x1a\nCD", "AB", "AB"},
+      // A lone carriage return at the block's end waits for what follows: the look shows
+      // nothing yet, and the reading takes it as an ordinary byte.
+      {"\r", "", "\r"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = dir_.file("track");
+    ASSERT_TRUE(rs::write_file(path, std::string(c.content)));
+    unit_action action = ACTION_READ;
+    OwnedStream s(open_external(path.c_str(), &action));
+    ASSERT_NE(s, nullptr) << std::strerror(errno);
+    const char *at = nullptr;
+    const int n = fd_look_ahead(s.get(), &at);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string_view(at, static_cast<std::size_t>(n)), c.seen) << c.content;
+    EXPECT_EQ(fd_handed_out(s.get()), 0);
+    std::string text;
+    for (int guard = 0; guard < 100; ++guard) {
+      int one = 1;
+      const char *p = s->alloc_r_at(s.get(), &one, -1);
+      ASSERT_NE(p, nullptr);
+      if (one == 0) break;
+      text += *p;
+    }
+    EXPECT_EQ(text, c.read) << c.content;
+  }
+}
+
 TEST_F(StreamTest, DirectoryDoesNotOpen) {
   unit_action action = ACTION_READ;
   errno = 0;

@@ -353,6 +353,29 @@ file_offset fd_handed_out(stream *strm) {
   return s->logical_offset;
 }
 
+int fd_look_ahead(stream *strm, const char **at) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  const file_offset pos = s->logical_offset;
+  if (s->buffer == nullptr || pos < s->buffer_offset || pos >= s->buffer_offset + s->active) {
+    // The first block, read as a refill reads it, none of it handed out: the next byte
+    // asked for is its first. A block that gives nothing to look at (a lone carriage
+    // return held for the next one, or the end) is left to the refill that follows.
+    assert(pos == 0 && s->active == 0);
+    s->buffer = s->small_buffer;
+    s->len = BUFFER_SIZE;
+    s->buffer_offset = 0;
+    const std::ptrdiff_t got = host_read(s->fd, s->buffer, BUFFER_SIZE);
+    if (got < 0) return -1;
+    s->physical_offset += got;
+    if (got == 0) s->data_ended = 1;
+    s->active = text_mode_input(s, s->buffer, static_cast<int>(got));
+    open_read_window(s);
+  }
+  *at = s->buffer + (pos - s->buffer_offset);
+  return static_cast<int>(s->buffer_offset + s->active - pos);
+}
+
 const char *fd_buffered(stream *strm, int *n, file_offset *at) {
   unix_stream *s = as_unix(strm);
   *n = s->buffer != nullptr ? s->active : 0;

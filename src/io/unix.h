@@ -74,6 +74,12 @@ void fd_watch_refills(stream *s, refill_watch *watch);
 file_offset fd_handed_out(stream *s);
 const char *fd_buffered(stream *s, int *n, file_offset *at);
 
+// The bytes a reading descriptor stream holds from its current position, for a reader that
+// must see what a file is before its first statement: before any byte is handed out, the
+// first block is read for it. Answers their number (0 at the end, or where the first block
+// held nothing to show yet), -1 when the read failed; *at points at them.
+int fd_look_ahead(stream *s, const char **at);
+
 // Opens an existing file by name; answers the descriptor's stream, or none with
 // errno set. *action receives the access that was obtained.
 stream *open_external(const char *path, unit_action *action);
