@@ -88,7 +88,7 @@ TEST(TidyRows, WriteEachColumn) {
 }
 
 TEST(TidyRows, HeaderNamesTheColumnsInOrder) {
-  EXPECT_EQ(std::string_view(tidy_header_line),
+  EXPECT_EQ(tidy_header_line,
             "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,"
             "r50_se,r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n");
 }

@@ -32,14 +32,16 @@ bool starts_with(const char *bytes, int n, const char *magic, int length) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
-// The first line of a HURDAT2 file: a basin and storm code such as AL011851, a comma,
-// then the name and the number of entries, comma-separated.
+}  // namespace
+
 bool hurdat2_first_line(const char *bytes, int n) {
   if (n < 9 || !is_upper(bytes[0]) || !is_upper(bytes[1])) return false;
   for (int i = 2; i < 8; ++i)
     if (!is_digit(bytes[i])) return false;
   return bytes[8] == ',';
 }
+
+namespace {
 
 // UTF-16 text without a mark: ASCII letters with a NUL beside each, after it (little
 // endian) or before it (big endian). 1 or 2 for the byte that holds the NULs, 0 for none.

@@ -12,6 +12,10 @@ struct file_kind_finding {
   char message[768];
 };
 
+// Whether the bytes start as a HURDAT2 file does: a basin and storm code such as AL011851,
+// then a comma (the name and the number of data lines follow, comma-separated).
+bool hurdat2_first_line(const char *bytes, int n);
+
 // Looks at the file's first n bytes (as trakcsv receives them); file is its name as the
 // user gave it, for the commands the advice shows.
 file_kind_finding check_file_kind(const char *file, const char *bytes, int n);

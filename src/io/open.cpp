@@ -23,6 +23,16 @@ bool status_is_old(const char *status, int length) {
   return true;
 }
 
+// The unit of the statement on a stream opened for it.
+void connect_stream(stream *s, unit_action action) {
+  unit_record *u = insert_unit(ioparm.unit);
+  u->s = s;
+  u->flags =
+      unit_flags{ACCESS_SEQUENTIAL, action, BLANK_NULL, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
+  u->recl = g.max_offset;
+  test_endfile(u);
+}
+
 void connect(const char *path) {
   unit_action action;
   stream *s = open_external(path, &action);
@@ -30,12 +40,7 @@ void connect(const char *path) {
     generate_error(ERROR_OS, nullptr);
     return;
   }
-  unit_record *u = insert_unit(ioparm.unit);
-  u->s = s;
-  u->flags =
-      unit_flags{ACCESS_SEQUENTIAL, action, BLANK_NULL, DELIM_NONE, FORM_FORMATTED, POSITION_ASIS, STATUS_OLD, PAD_YES};
-  u->recl = g.max_offset;
-  test_endfile(u);
+  connect_stream(s, action);
 }
 
 }  // namespace
@@ -58,5 +63,14 @@ void st_open() {
     connect(path);
     if (path != local) free_mem(path);
   }
+  library_end();
+}
+
+void st_open_standard_input() {
+  library_start();
+  if (find_unit(ioparm.unit) != nullptr)
+    generate_error(ERROR_ALREADY_OPEN, nullptr);
+  else
+    connect_stream(input_stream(), ACTION_READ);
   library_end();
 }

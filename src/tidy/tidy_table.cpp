@@ -62,10 +62,6 @@ struct row_writer {
 
 }  // namespace
 
-const char tidy_header_line[] =
-    "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
-    "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
-
 std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   row_writer w{out};
   w.put(fix.id, std::strlen(fix.id));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tidy/hurdat2_layout.h"
 
@@ -29,7 +30,9 @@ struct tidy_fix {
 };
 
 // The header line, with its line feed.
-extern const char tidy_header_line[];
+inline constexpr std::string_view tidy_header_line =
+    "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
+    "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
 // The longest row: every field at its widest, a name of 19 characters all quotes.
 inline constexpr std::size_t TIDY_ROW_ROOM = 512;
 // Writes the fix's row with its line feed into out (TIDY_ROW_ROOM bytes); answers its length.

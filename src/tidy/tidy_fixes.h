@@ -1,0 +1,30 @@
+// The fixes of both layouts as rows of the tidy table: HURDAT2's as the file gives them,
+// with its missing values made empty; the cards' as trakcsv reads them, with what its kept
+// table gets wrong for analysis mended (the year of a December storm's January fixes,
+// pressure 0, longitudes past 180 degrees west) and a status made from the stage flag.
+#pragma once
+
+#include "best/storms.h"
+#include "tidy/hurdat2_reads.h"
+#include "tidy/tidy_table.h"
+
+// A HURDAT2 fix of the storm whose header line is h. False where the radius of maximum
+// wind is neither blank, -999 nor an integer.
+bool tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out);
+
+// The basin the cards do not carry: "AL", "EP" or "CP".
+struct card_storm {
+  const char *basin;
+  const StormHeader *header;
+  int last_month;  // the month of the storm's fix before, 0 before the first
+  int year;        // the year of that fix
+};
+// Starts a storm of card fixes.
+void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h);
+// A card fix (one with a row in trakcsv's table) of the storm.
+void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out);
+
+// The status the cards' stage flag and wind make: a tropical flag (*) is TD below 34 kt,
+// TS below 64 and HU from 64; a subtropical one (S) SD below 34 and SS from 34; E is EX,
+// W WV, L LO; other flags (D among them) have none.
+void status_from_stage(char stage, int wind, char status[2]);

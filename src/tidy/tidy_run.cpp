@@ -1,0 +1,257 @@
+// A file's layout told from its first bytes, its lines read by the layout's statements,
+// its fixes written as rows; a failure said where it stands, as the checker says it.
+#include "tidy/tidy_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "best/best.h"
+#include "best/storms.h"
+#include "check/file_kind.h"
+#include "check/plausibility.h"
+#include "check/positions.h"
+#include "io/close.h"
+#include "io/open.h"
+#include "io/read.h"
+#include "io/unit.h"
+#include "io/unix.h"
+#include "runtime/error.h"
+#include "tidy/tidy_fixes.h"
+
+namespace {
+
+struct source {
+  tidy_run *run;
+  const char *path;
+  track_positions positions;
+  text_position line_at;  // where the statement in progress began
+};
+
+void write_out(const char *text, std::size_t n) {
+  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) write_to_stream(u->s, text, n);
+}
+
+void write_row(source &src, const tidy_fix &fix) {
+  char row[TIDY_ROW_ROOM];
+  write_out(row, format_tidy_row(fix, row));
+  ++src.run->rows;
+}
+
+// The message that ends the run, on the error stream: FILE:LINE:COLUMN: error: what.
+[[gnu::format(printf, 4, 5)]] void say_error(const source &src, long long line, long long column, const char *format,
+                                             ...) {
+  static char text[2048];
+  int n;
+  if (line <= 0)
+    n = std::snprintf(text, sizeof text, "%s: error: ", src.path);
+  else if (column <= 0)
+    n = std::snprintf(text, sizeof text, "%s:%lld: error: ", src.path, line);
+  else
+    n = std::snprintf(text, sizeof text, "%s:%lld:%lld: error: ", src.path, line, column);
+  va_list values;
+  va_start(values, format);
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof text)
+    std::vsnprintf(text + n, sizeof text - static_cast<std::size_t>(n), format, values);
+  va_end(values);
+  st_printf("%s\n", text);
+}
+
+// "trakcsv-tidy stops here, after 12 rows; trakcsv-check FILE lists every finding".
+void stop_clause(const source &src, bool checker_reads_it, char *out, std::size_t room) {
+  std::snprintf(out, room, "trakcsv-tidy stops here, after %lld row%s%s%s%s", src.run->rows,
+                src.run->rows == 1 ? "" : "s", checker_reads_it ? "; trakcsv-check " : "",
+                checker_reads_it ? src.path : "", checker_reads_it ? " lists every finding in the file" : "");
+}
+
+// The failed field of the statement in progress: it ends where the layer stands, or
+// before the line feed that cut it short. Answers its position and quotes its bytes.
+text_position failed_field(source &src, char *quoted, std::size_t room) {
+  file_offset end = handed_out(src.positions);
+  char last = 0;
+  if (end > src.positions.card_start && bytes_at(src.positions, end - 1, 1, &last) == 1 && last == '\n') --end;
+  const file_offset start = std::max<file_offset>(end - bad_field_width, src.positions.card_start);
+  char held[32];
+  const int n = bytes_at(src.positions, start, std::min<int>(static_cast<int>(end - start), sizeof held), held);
+  quote_bytes(held, n, quoted, room);
+  return position_of(src.positions, start);
+}
+
+// A read that failed: the field and what it holds, or the end of the file where a line
+// was due.
+void say_failure(source &src, const char *field, bool integer, const char *due, bool checker_reads_it) {
+  const taken_failure &t = last_taken_failure();
+  char stop[512];
+  stop_clause(src, checker_reads_it, stop, sizeof stop);
+  if (t.family == ERROR_READ_VALUE || t.family == ERROR_READ_OVERFLOW) {
+    char quoted[64];
+    const text_position p = failed_field(src, quoted, sizeof quoted);
+    say_error(src, p.line, p.column, "%s holds %s, which is not %s; %s", field, quoted,
+              integer ? "an integer" : "a number", stop);
+  } else if (t.family == ERROR_END) {
+    say_error(src, src.line_at.line, 0, "the file ends where %s is due; %s", due, stop);
+  } else {
+    say_error(src, src.line_at.line, 0, "reading %s failed: %s; %s", due, t.message, stop);
+  }
+}
+
+// ----------------------------------------------------------------------------------
+// HURDAT2
+
+// A line that a read could not take, where it is of the other kind: a header line
+// ("AL122005,") where a data line is due, or a data line ("20050829, ") where a header
+// line is. Answers the clause that says so, or an empty one.
+const char *hurdat2_misplaced(source &src, bool header_due) {
+  char bytes[16];
+  const int n = bytes_at(src.positions, src.positions.card_start, sizeof bytes, bytes);
+  bool date = n >= 10 && bytes[8] == ',';
+  for (int i = 0; i < 8 && date; ++i) date = bytes[i] >= '0' && bytes[i] <= '9';
+  if (header_due && date) return " (a data line: the storm before it has more data lines than its header line counts)";
+  if (!header_due && hurdat2_first_line(bytes, n))
+    return " (a header line: the storm has fewer data lines than its header line counts)";
+  return "";
+}
+
+bool tidy_hurdat2(source &src) {
+  static hurdat2_header h;
+  static hurdat2_fix f;
+  static tidy_fix row;
+  for (;;) {
+    src.line_at = begin_card(src.positions);
+    read_hurdat2_header(h);
+    if (ioparm.library_return == LIBRARY_END) return true;
+    char field[384];
+    if (ioparm.library_return != LIBRARY_OK) {
+      const card_field &item = hurdat2_header_fields[std::clamp(last_taken_failure().item, 1, 5) - 1];
+      std::snprintf(field, sizeof field, "the %s of the header line at line %lld%s", item.name, src.line_at.line,
+                    hurdat2_misplaced(src, true));
+      say_failure(src, field, item.kind == 'I', "a header line", false);
+      return false;
+    }
+    const text_position header_at = src.line_at;
+    for (int i = 1; i <= h.lines; ++i) {
+      src.line_at = begin_card(src.positions);
+      read_hurdat2_fix(f);
+      char due[160];
+      std::snprintf(due, sizeof due, "data line %d of the %d of the storm whose header line is line %lld", i, h.lines,
+                    header_at.line);
+      if (ioparm.library_return != LIBRARY_OK) {
+        const card_field &item = hurdat2_fix_fields[std::clamp(last_taken_failure().item, 1, 26) - 1];
+        std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due, hurdat2_misplaced(src, false));
+        say_failure(src, field, item.kind == 'I', due, false);
+        return false;
+      }
+      if (!tidy_from_hurdat2(h, f, row)) {
+        say_error(src, src.line_at.line, 121, "the radius of maximum wind of %s holds \"%.5s\", which is not a number",
+                  due, f.max_wind_radius);
+        return false;
+      }
+      write_row(src, row);
+    }
+  }
+}
+
+// ----------------------------------------------------------------------------------
+// Cards, read by the converter's own storm loop
+
+struct card_steps {
+  source &src;
+  card_storm storm;
+  card_kind kind;
+  int k;
+  long long header_line;  // the line of the storm's header card
+
+  void card_begins(card_kind card, int daily) {
+    kind = card;
+    k = daily;
+    src.line_at = begin_card(src.positions);
+    if (card == HEADER_CARD) header_line = src.line_at.line;
+  }
+  void card_read(card_kind, int) {}
+  void storm_read(StormHeader &header, ObservationTable &fixes, int fix_count) {
+    static tidy_fix row;
+    begin_card_storm(storm, src.run->card_basin, header);
+    for (int j = 1; j <= fix_count; ++j) {
+      if (!fix_has_row(fixes(j))) continue;
+      tidy_from_card(storm, fixes(j), row);
+      write_row(src, row);
+    }
+  }
+};
+
+bool tidy_cards(source &src) {
+  static StormHeader header;
+  static ObservationTable table;
+  card_steps steps{src, {}, HEADER_CARD, 0, 0};
+  const library_return outcome = storm_loop(header, table, steps, END_BRANCH | ERROR_BRANCH);
+  if (outcome == LIBRARY_END && steps.kind == HEADER_CARD) return true;
+  int slot;
+  const card_field *f = field_of_item(steps.kind, last_taken_failure().item, &slot);
+  char label[64] = "a field";
+  if (f != nullptr) field_label(*f, slot, label, sizeof label);
+  char card[128];
+  if (steps.kind == HEADER_CARD)
+    std::snprintf(card, sizeof card, "the header card at line %lld", src.line_at.line);
+  else if (steps.kind == DAILY_CARD)
+    std::snprintf(card, sizeof card, "daily card %d of the storm whose header card is line %lld", steps.k,
+                  steps.header_line);
+  else
+    std::snprintf(card, sizeof card, "the trailer card of the storm whose header card is line %lld", steps.header_line);
+  char field[256];
+  std::snprintf(field, sizeof field, "%s of %s", label, card);
+  say_failure(src, field, f == nullptr || f->kind == 'I', card, true);
+  return false;
+}
+
+bool open_source(const char *path) {
+  ioparm = st_parameter{};
+  ioparm.unit = TRACK_UNIT;
+  ioparm.err = 1;
+  if (std::strcmp(path, "-") == 0) {
+    st_open_standard_input();
+  } else {
+    ioparm.file = path;
+    ioparm.file_len = static_cast<int>(std::strlen(path));
+    ioparm.status = "old";
+    ioparm.status_len = 3;
+    st_open();
+  }
+  return ioparm.library_return != LIBRARY_ERROR;
+}
+
+}  // namespace
+
+void begin_tidy_table() { write_out(tidy_header_line.data(), tidy_header_line.size()); }
+
+bool tidy_file(tidy_run &run, const char *path) {
+  static source src;
+  src = source{};
+  src.run = &run;
+  src.path = path;
+  if (!open_source(path)) {
+    say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message);
+    return false;
+  }
+  stream *s = find_unit(TRACK_UNIT)->s;
+  follow_stream(src.positions, s);
+  const char *first;
+  const int n = fd_look_ahead(s, &first);
+  bool done;
+  if (n < 0) {
+    say_error(src, 0, 0, "cannot read the file: %s", std::strerror(errno));
+    done = false;
+  } else if (hurdat2_first_line(first, n)) {
+    done = tidy_hurdat2(src);
+  } else if (const file_kind_finding kind = check_file_kind(path, first, n); kind.found) {
+    say_error(src, kind.line, kind.column, "%s", kind.message);
+    done = false;
+  } else {
+    done = tidy_cards(src);
+  }
+  ioparm = st_parameter{};
+  ioparm.unit = TRACK_UNIT;
+  st_close();
+  return done;
+}

@@ -1,0 +1,126 @@
+// The rows the two layouts' records make: HURDAT2's missing values empty and its
+// hemispheres signed; the cards' year, pressure 0 and longitudes past 180 mended, and
+// their status made from the stage flag and the wind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tidy/tidy_fixes.h"
+
+namespace {
+
+std::string row(const tidy_fix &f) {
+  char out[TIDY_ROW_ROOM];
+  return {out, format_tidy_row(f, out)};
+}
+
+hurdat2_header header_of(std::string_view basin, int number, int year, std::string_view name, int lines) {
+  hurdat2_header h{};
+  basin.copy(h.basin, 2);
+  h.number = number;
+  h.year = year;
+  std::memset(h.name, ' ', sizeof h.name);
+  name.copy(h.name + sizeof h.name - name.size(), name.size());
+  h.lines = lines;
+  return h;
+}
+
+hurdat2_fix fix_of(float lat, char ns, float lon, char ew, int wind, int pressure, std::string_view rmw) {
+  hurdat2_fix f{};
+  f.year = 1957, f.month = 9, f.day = 9, f.hour = 12, f.minute = 0;
+  f.record = ' ';
+  std::memcpy(f.status, "HU", 2);
+  f.latitude = lat, f.latitude_hemisphere = ns;
+  f.longitude = lon, f.longitude_hemisphere = ew;
+  f.wind = wind, f.pressure = pressure;
+  for (std::int32_t &r : f.radii) r = -999;
+  std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
+  rmw.copy(f.max_wind_radius + sizeof f.max_wind_radius - rmw.size(), rmw.size());
+  return f;
+}
+
+TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
+  const hurdat2_header cp = header_of("CP", 2, 1957, "IONE 2", 3);
+  struct Case {
+    const char *name;
+    hurdat2_fix fix;
+    std::string_view row;
+  };
+  const Case cases[] = {
+      {"WestAndNorth", fix_of(20.1f, 'N', 179.8f, 'W', 75, 950, "   20"),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,20.1,-179.8,75,950,,,,,,,,,,,,,20\n"},
+      {"EastAcross180", fix_of(20.1f, 'N', 179.9f, 'E', 75, -999, " -999"),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,20.1,179.9,75,,,,,,,,,,,,,,\n"},
+      {"SouthAndUnknownWind", fix_of(5.1f, 'S', 100.0f, 'W', -99, 1009, "     "),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,-5.1,-100,,1009,,,,,,,,,,,,,\n"},
+      {"OneEightyWestIsTheStartOfTheTurn", fix_of(0.5f, 'N', 180.0f, 'W', 20, 1010, "   15"),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
+      {"OneEightyEastIsToo", fix_of(0.5f, 'N', 180.0f, 'E', 20, 1010, "   15"),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
+  };
+  for (const Case &c : cases) {
+    tidy_fix out;
+    ASSERT_TRUE(tidy_from_hurdat2(cp, c.fix, out)) << c.name;
+    EXPECT_EQ(row(out), c.row) << c.name;
+  }
+  tidy_fix out;
+  EXPECT_FALSE(tidy_from_hurdat2(cp, fix_of(1, 'N', 1, 'W', 1, 1, "  1x0"), out));
+}
+
+Observation card_fix(int month, int day, int hour, float lat, float lon, int wind, int pressure, char stage) {
+  Observation o{};
+  o.year = 2005;
+  o.month = month, o.day = day, o.hour = hour;
+  o.latitude = lat, o.longitude = lon;
+  o.wind = wind, o.pressure = pressure;
+  o.stage_flag = stage;
+  return o;
+}
+
+TEST(TidyFromCards, MendsYearPressureAndLongitude) {
+  StormHeader h{};
+  h.year = 2005;
+  h.storm_number = 28;
+  std::memcpy(h.name, "ZETA      ", 10);
+  card_storm storm;
+  begin_card_storm(storm, "AL", h);
+  const Observation fixes[] = {
+      card_fix(12, 31, 1800, 24.5f, 35.0f, 45, 0, '*'),
+      // January of the next year.
+      card_fix(1, 1, 0, 24.6f, 185.5f, 30, 1002, 'E'),
+  };
+  const std::string_view rows[] = {
+      "AL282005,ZETA,2005,2005-12-31 18:00:00,,TS,*,24.5,-35,45,,,,,,,,,,,,,,\n",
+      "AL282005,ZETA,2005,2006-01-01 00:00:00,,EX,E,24.6,174.5,30,1002,,,,,,,,,,,,,\n",
+  };
+  for (int i = 0; i < 2; ++i) {
+    tidy_fix out;
+    tidy_from_card(storm, fixes[i], out);
+    EXPECT_EQ(row(out), rows[i]) << i;
+  }
+  tidy_fix out;
+  begin_card_storm(storm, "EP", h);
+  tidy_from_card(storm, fixes[1], out);
+  EXPECT_EQ(std::string_view(out.id), "EP282005");
+  EXPECT_EQ(out.year, 2005) << "a new storm starts in its own year";
+}
+
+TEST(TidyFromCards, StatusFromStageFlagAndWind) {
+  struct Case {
+    char stage;
+    int wind;
+    std::string_view status;
+  };
+  const Case cases[] = {{'*', 33, "TD"}, {'*', 34, "TS"}, {'*', 63, "TS"}, {'*', 64, "HU"},
+                        {'S', 33, "SD"}, {'S', 34, "SS"}, {'E', 90, "EX"}, {'W', 20, "WV"},
+                        {'L', 25, "LO"}, {'D', 25, "  "}, {'H', 25, "  "}};
+  for (const Case &c : cases) {
+    char status[2];
+    status_from_stage(c.stage, c.wind, status);
+    EXPECT_EQ(std::string_view(status, 2), c.status) << c.stage << c.wind;
+  }
+}
+
+}  // namespace
