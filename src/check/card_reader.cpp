@@ -68,7 +68,7 @@ void check_kind_once(reader_state &r) {
              "the file is empty: trakcsv writes the table's header line and nothing more");
     return;
   }
-  r.kind_finding = check_file_kind(r.d->file, first, n);
+  r.kind_finding = check_file_kind("trakcsv", r.d->file, first, n);
   r.kind_ok = !r.kind_finding.found || r.kind_finding.track_text;
 }
 

@@ -2,6 +2,7 @@
 // shape in the first line, and the way to make a track file of it.
 #include "check/file_kind.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,14 @@ int utf16_nul_side(const char *bytes, int n) {
   return 0;
 }
 
+// The finding's message, printf-style.
+[[gnu::format(printf, 2, 3)]] void say(file_kind_finding &f, const char *format, ...) {
+  va_list values;
+  va_start(values, format);
+  std::vsnprintf(f.message, sizeof f.message, format, values);
+  va_end(values);
+}
+
 #ifdef _WIN32
 constexpr const char resave[] =
     "open it in Notepad and save it again with Save As, choosing the encoding UTF-8 (not "
@@ -70,24 +79,24 @@ constexpr const char resave[] =
 
 }  // namespace
 
-file_kind_finding check_file_kind(const char *file, const char *bytes, int n) {
+file_kind_finding check_file_kind(const char *program, const char *file, const char *bytes, int n) {
   file_kind_finding f{};
   f.found = true;
   f.line = 1;
   f.column = 1;
-  const auto say = [&f](const char *format, auto... values) {
-    std::snprintf(f.message, sizeof f.message, format, values...);
-  };
   for (const packed_kind &kind : packed_kinds) {
     if (!starts_with(bytes, n, kind.magic, kind.length)) continue;
 #ifdef _WIN32
     (void)file;
-    say("this is %s-compressed file, not a track file: open it with %s and give trakcsv the file it holds", kind.name,
-        kind.windows);
+    say(f, "this is %s-compressed file, not a track file: open it with %s and give %s the file it holds", kind.name,
+        kind.windows, program);
 #else
-    say("this is %s-compressed file, not a track file: decompress it and give trakcsv what it holds (%s %s > "
-        "track.txt, or %s %s | trakcsv /dev/stdin)",
-        kind.name, kind.decompress, file, kind.decompress, file);
+    // trakcsv reads standard input by its name; the programs that take several files, as "-".
+    const bool by_name = std::strcmp(program, "trakcsv") == 0;
+    say(f,
+        "this is %s-compressed file, not a track file: decompress it and give %s what it holds (%s %s > "
+        "track.txt, or %s %s | %s %s)",
+        kind.name, program, kind.decompress, file, kind.decompress, file, program, by_name ? "/dev/stdin" : "-");
 #endif
     return f;
   }
@@ -97,11 +106,12 @@ file_kind_finding check_file_kind(const char *file, const char *bytes, int n) {
   if (le_mark || be_mark || nul_side != 0) {
     const bool little = le_mark || nul_side == 2;
 #ifdef _WIN32
-    say("this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; %s",
+    say(f, "this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; %s",
         little ? "little-endian" : "big-endian", nul_side != 0 ? "without a byte-order mark" : "with a byte-order mark",
         resave);
 #else
-    say("this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; convert it to ASCII or "
+    say(f,
+        "this is UTF-16 text (%s, %s): every other byte is a NUL, which no card field reads; convert it to ASCII or "
         "UTF-8 first (iconv -f %s -t UTF-8 %s > track.txt)",
         little ? "little-endian" : "big-endian", nul_side != 0 ? "without a byte-order mark" : "with a byte-order mark",
         nul_side != 0 ? (little ? "UTF-16LE" : "UTF-16BE") : "UTF-16", file);
@@ -111,21 +121,24 @@ file_kind_finding check_file_kind(const char *file, const char *bytes, int n) {
   if (starts_with(bytes, n, "\xef\xbb\xbf", 3)) {
     f.track_text = true;
 #ifdef _WIN32
-    say("the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not skip: it takes the "
+    say(f,
+        "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which %s does not skip: it takes the "
         "first three columns of the first card, so every field of that card is read three columns to the left; %s",
-        resave);
+        program, resave);
 #else
-    say("the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv does not skip: it takes the "
+    say(f,
+        "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which %s does not skip: it takes the "
         "first three columns of the first card, so every field of that card is read three columns to the left; save "
         "the file again as UTF-8 without the mark (tail -c +4 %s > track.txt)",
-        file);
+        program, file);
 #endif
     bytes += 3;
     n -= 3;
   }
   if (hurdat2_first_line(bytes, n)) {
     f.track_text = false;
-    say("this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, UNNAMED, 14,\"): trakcsv reads "
+    say(f,
+        "this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, UNNAMED, 14,\"): trakcsv reads "
         "only the older fixed-column card layout of HURDAT");
     return f;
   }
@@ -145,21 +158,23 @@ file_kind_finding check_file_kind(const char *file, const char *bytes, int n) {
   }
   if (nul != nullptr || controls > n / 10) {
     f.line = f.column = 0;
-    say("the file holds binary data, not the text of a track file: a %s byte at byte %d",
+    say(f, "the file holds binary data, not the text of a track file: a %s byte at byte %d",
         nul != nullptr ? "NUL" : "control", static_cast<int>(control - bytes) + 1);
     return f;
   }
   if (!has_lf && std::memchr(bytes, '\r', static_cast<std::size_t>(n)) != nullptr) {
     f.column = 0;
 #ifdef _WIN32
-    say("the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads the whole file as one "
+    say(f,
+        "the lines end in CR alone: %s ends lines only at LF (or CR LF), so it reads the whole file as one "
         "line; convert the line ends first, in PowerShell: (Get-Content -Raw %s) -replace \"`r\", \"`n\" | "
         "Set-Content -NoNewline track.txt",
-        file);
+        program, file);
 #else
-    say("the lines end in CR alone: trakcsv ends lines only at LF (or CR LF), so it reads the whole file as one "
+    say(f,
+        "the lines end in CR alone: %s ends lines only at LF (or CR LF), so it reads the whole file as one "
         "line; convert the line ends first (tr '\\r' '\\n' < %s > track.txt)",
-        file);
+        program, file);
 #endif
     return f;
   }

@@ -16,6 +16,7 @@ struct file_kind_finding {
 // then a comma (the name and the number of data lines follow, comma-separated).
 bool hurdat2_first_line(const char *bytes, int n);
 
-// Looks at the file's first n bytes (as trakcsv receives them); file is its name as the
-// user gave it, for the commands the advice shows.
-file_kind_finding check_file_kind(const char *file, const char *bytes, int n);
+// Looks at the file's first n bytes (as the layer receives them); program is the one that
+// would read it ("trakcsv", "trakcsv-tidy"), file its name as the user gave it, for the
+// commands the advice shows.
+file_kind_finding check_file_kind(const char *program, const char *file, const char *bytes, int n);

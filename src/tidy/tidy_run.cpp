@@ -135,8 +135,8 @@ bool tidy_hurdat2(source &src) {
       src.line_at = begin_card(src.positions);
       read_hurdat2_fix(f);
       char due[160];
-      std::snprintf(due, sizeof due, "data line %d of the %d of the storm whose header line is line %lld", i, h.lines,
-                    header_at.line);
+      std::snprintf(due, sizeof due, "data line %d of %d of storm %.2s%02d%04d (header line %lld)", i, h.lines, h.basin,
+                    h.number, h.year, header_at.line);
       if (ioparm.library_return != LIBRARY_OK) {
         const card_field &item = hurdat2_fix_fields[std::clamp(last_taken_failure().item, 1, 26) - 1];
         std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due, hurdat2_misplaced(src, false));
@@ -244,7 +244,7 @@ bool tidy_file(tidy_run &run, const char *path) {
     done = false;
   } else if (hurdat2_first_line(first, n)) {
     done = tidy_hurdat2(src);
-  } else if (const file_kind_finding kind = check_file_kind(path, first, n); kind.found) {
+  } else if (const file_kind_finding kind = check_file_kind("trakcsv-tidy", path, first, n); kind.found) {
     say_error(src, kind.line, kind.column, "%s", kind.message);
     done = false;
   } else {

@@ -1,0 +1,237 @@
+// trakcsv-tidy end to end: HURDAT2 and card files into one table, standard input, CR LF,
+// the card basin; the first line that cannot be read, files of other kinds and the command
+// line, with the exact bytes and status; on the real files, the published counts and every
+// card fix agreeing with trakcsv's row for it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/runner.h"
+#include "e2e/target.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Outcome;
+using e2e::TempDir;
+
+Outcome tidy(const TempDir &dir, const std::vector<std::string> &args, const std::string *input = nullptr) {
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_TIDY_BINARY};
+  how.argv.insert(how.argv.end(), args.begin(), args.end());
+  how.cwd = dir.path();
+  if (input != nullptr) how.stdin_pipe = *input;
+  return e2e::run(how);
+}
+
+const std::string kHeader =
+    "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
+    "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
+
+// Two Pacific storms: lines of 120 columns (a release before 2021) and of 125, one storm
+// crossing 180 degrees, a landfall record, an unknown wind.
+const std::string kPacific =
+    "EP011949,            UNNAMED,      2,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "CP021957,             IONE 2,      2,\n"
+    "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   "
+    "20,   25,   20\n"
+    "19570909, 1800,  , HU, 19.7N, 179.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999, -999\n";
+const std::string kPacificRows =
+    "EP011949,UNNAMED,1949,1949-06-11 00:00:00,,TS,,20.2,-106.3,45,,,,,,,,,,,,,,\n"
+    "EP011949,UNNAMED,1949,1949-06-11 06:00:00,,TS,,20.2,-106.4,45,,,,,,,,,,,,,,\n"
+    "CP021957,IONE 2,1957,1957-09-09 12:00:00,L,HU,,20.1,-179.8,75,950,120,100,80,110,60,50,40,50,30,25,20,25,20\n"
+    "CP021957,IONE 2,1957,1957-09-09 18:00:00,,HU,,19.7,179,,,,,,,,,,,,,,,\n";
+
+// ANA of the bundled sample: two daily cards, one empty slot, a longitude of 100 and more.
+const std::string kCards =
+    "00009 07/02/1991    2  3           ANA\n"
+    "00010 07/02*221 965  35 1004*224 976  40 1001*227 985  45  999*230 996  50  996\n"
+    "00011 07/03*2331007  55  993*2361019  45  997*2391031  30 1002*  0   0   0    0\n"
+    "00012 TS\n";
+std::string card_rows(const std::string &basin) {
+  const std::string id = basin + "031991,ANA,1991,1991-07-0";
+  return id + "2 00:00:00,,TS,*,22.1,-96.5,35,1004,,,,,,,,,,,,,\n" + id +
+         "2 06:00:00,,TS,*,22.4,-97.6,40,1001,,,,,,,,,,,,,\n" + id +
+         "2 12:00:00,,TS,*,22.7,-98.5,45,999,,,,,,,,,,,,,\n" + id + "2 18:00:00,,TS,*,23,-99.6,50,996,,,,,,,,,,,,,\n" +
+         id + "3 00:00:00,,TS,*,23.3,-100.7,55,993,,,,,,,,,,,,,\n" + id +
+         "3 06:00:00,,TS,*,23.6,-101.9,45,997,,,,,,,,,,,,,\n" + id +
+         "3 12:00:00,,TD,*,23.9,-103.1,30,1002,,,,,,,,,,,,,\n";
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+struct TidyCase {
+  const char *name;
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const TidyCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kTryHelp = "Try 'trakcsv-tidy --help' for more information.\n";
+
+std::vector<TidyCase> tidy_cases() {
+  return {
+      {"Hurdat2", {"pacific.txt"}, kHeader + kPacificRows, "", 0},
+      {"Hurdat2WithCrLfThenCards", {"pacific-crlf.txt", "ana.trk"}, kHeader + kPacificRows + card_rows("AL"), "", 0},
+      {"CardsOfAnotherBasin", {"--card-basin", "EP", "ana.trk"}, kHeader + card_rows("EP"), "", 0},
+      {"StandardInput", {"-"}, kHeader + kPacificRows, "", 0},
+      {"LetterInAWind",
+       {"bad-wind.txt", "ana.trk"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
+       "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
+       "is not an integer; trakcsv-tidy stops here, after 1 row\n",
+       2},
+      {"CountLargerThanTheDataLines",
+       {"count-too-large.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find("CP021957")),
+       "count-too-large.txt:4:1: error: the year of data line 3 of 3 of storm EP011949 (header line 1) (a header "
+       "line: the storm has fewer data lines than its header line counts) holds \"CP02\", which is not an integer; "
+       "trakcsv-tidy stops here, after 2 rows\n",
+       2},
+      {"LetterInACard",
+       {"bad-card.trk"},
+       kHeader,
+       "bad-card.trk:3:21: error: the wind of the 0000 fix of daily card 2 of the storm whose header card is line 1 "
+       "holds \" 5O\", which is not an integer; trakcsv-tidy stops here, after 0 rows; trakcsv-check bad-card.trk "
+       "lists every finding in the file\n",
+       2},
+      {"Gzip",
+       {"gz.txt"},
+       kHeader,
+       "gz.txt:1:1: error: this is a gzip-compressed file, not a track file: decompress it and give trakcsv-tidy what "
+       "it holds (gzip -dc gz.txt > track.txt, or gzip -dc gz.txt | trakcsv-tidy -)\n",
+       2},
+      {"MissingFile",
+       {"missing.txt"},
+       kHeader,
+       "missing.txt: error: cannot open the file: No such file or directory\n",
+       2},
+      {"NoFile", {}, "", "trakcsv-tidy: no file given\n" + kTryHelp, 2},
+      {"UnknownBasin",
+       {"--card-basin", "XX", "ana.trk"},
+       "",
+       "trakcsv-tidy: --card-basin takes AL, EP or CP, not: XX\n" + kTryHelp,
+       2},
+      {"UnknownOption", {"--fast", "ana.trk"}, "", "trakcsv-tidy: unknown option --fast\n" + kTryHelp, 2},
+      {"Version", {"--version"}, "trakcsv-tidy " TRAKCSV_VERSION "\n", "", 0},
+  };
+}
+
+class TidyRuns : public ::testing::TestWithParam<TidyCase> {};
+
+TEST_P(TidyRuns, GiveExactOutputAndStatus) {
+  TempDir dir;
+  dir.write("pacific.txt", kPacific);
+  dir.write("pacific-crlf.txt", e2e::with_crlf(kPacific));
+  dir.write("ana.trk", kCards);
+  dir.write("bad-wind.txt", replaced(kPacific, "106.4W,  45,", "106.4W,  4x,"));
+  dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));
+  dir.write("bad-card.trk", replaced(kCards, "2331007  55", "2331007  5O"));
+  dir.write("gz.txt", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03!k\x8e\x31\n", 15));
+  const Outcome got = tidy(dir, GetParam().args, &kPacific);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.out, GetParam().out);
+  EXPECT_EQ(got.err, GetParam().err);
+  EXPECT_EQ(got.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tidy, TidyRuns, ::testing::ValuesIn(tidy_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------
+// The real files
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> fields_of(const std::string &line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+TEST(TidyRealData, PublishedFilesGiveTheirCounts) {
+  const fs::path data = TRAKCSV_SHARED_DATA;
+  const fs::path pacific = data / "hurdat2-nepac-1949-2024-031725.txt";
+  const fs::path atlantic = data / "hurdat2-atl-1851-2025-reconstructed.txt";
+  if (!fs::exists(pacific) || !fs::exists(atlantic)) GTEST_SKIP() << "no real data in " << data;
+  TempDir dir;
+  const Outcome got = tidy(dir, {pacific.string(), atlantic.string()});
+  EXPECT_EQ(got.status, 0) << got.err;
+  const std::vector<std::string> rows = lines_of(got.out);
+  ASSERT_EQ(rows.size(), 1 + 31539 + 55605u);
+  // Katrina's landfall in Louisiana, field by field.
+  bool seen = false;
+  for (const std::string &row : rows)
+    seen = seen || row == "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,,,,,,,,,,,,,20";
+  EXPECT_TRUE(seen);
+}
+
+// Every fix that trakcsv writes a row for is a row of the tidy table, in the same order,
+// with the same values once the conventions are mended.
+TEST(TidyRealData, CardArchiveAgreesWithTrakcsvRowByRow) {
+  const fs::path archive = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  if (!fs::exists(archive)) GTEST_SKIP() << "no real data: " << archive << " is absent";
+  TempDir dir;
+  const Outcome tidied = tidy(dir, {archive.string()});
+  ASSERT_EQ(tidied.status, 0) << tidied.err;
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_BINARY, archive.string()};
+  how.cwd = dir.path();
+  const Outcome kept = e2e::run(how);
+  ASSERT_EQ(kept.status, 0);
+  std::vector<std::string> rows;
+  for (const std::string &line : lines_of(kept.out))
+    if (line != " ") rows.push_back(line);
+  const std::vector<std::string> tidy_rows = lines_of(tidied.out);
+  ASSERT_EQ(rows.size(), 1 + 41286u);
+  ASSERT_EQ(tidy_rows.size(), rows.size());
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i] + " / " + tidy_rows[i]);
+    const std::vector<std::string> k = fields_of(rows[i]);  // SYear,Sn,name,Yr,Mo,Da,hr,lat,lon,Wmax,pmin,ET
+    const std::vector<std::string> t = fields_of(tidy_rows[i]);
+    ASSERT_EQ(t.size(), 24u);
+    EXPECT_EQ(t[2], std::to_string(std::stoi(k[0])));
+    const int month = std::stoi(k[4]);
+    const int year = std::stoi(t[3].substr(0, 4));
+    // A December storm's fixes in January are a year on.
+    EXPECT_TRUE(year == std::stoi(k[3]) || (year == std::stoi(k[3]) + 1 && month == 1)) << "year";
+    EXPECT_EQ(std::stoi(t[3].substr(5, 2)), month);
+    EXPECT_EQ(std::stoi(t[3].substr(8, 2)), std::stoi(k[5]));
+    EXPECT_EQ(std::stoi(t[3].substr(11, 2)) * 100, std::stoi(k[6]));
+    EXPECT_DOUBLE_EQ(std::stod(t[7]), std::stod(k[7]));
+    const double west = std::stod(k[8]);
+    EXPECT_NEAR(std::stod(t[8]), west > 180 ? 360 - west : -west, 1e-9);
+    EXPECT_EQ(std::stoi(t[9]), std::stoi(k[9]));
+    EXPECT_EQ(t[10], std::stoi(k[10]) == 0 ? "" : std::to_string(std::stoi(k[10])));
+    EXPECT_EQ("\"" + t[6] + "\"", k[11]);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
