@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -97,7 +98,7 @@ void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
 }
 
 void status_from_stage(char stage, int wind, char status[2]) {
-  const char *code = "  ";
+  std::string_view code = "  ";
   switch (stage) {
     case '*': code = wind < 34 ? "TD" : wind < 64 ? "TS" : "HU"; break;
     case 'S': code = wind < 34 ? "SD" : "SS"; break;
@@ -106,5 +107,5 @@ void status_from_stage(char stage, int wind, char status[2]) {
     case 'L': code = "LO"; break;
     default: break;
   }
-  std::memcpy(status, code, 2);
+  code.copy(status, 2);
 }

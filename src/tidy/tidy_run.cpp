@@ -169,7 +169,7 @@ struct card_steps {
     src.line_at = begin_card(src.positions);
     if (card == HEADER_CARD) header_line = src.line_at.line;
   }
-  void card_read(card_kind, int) {}
+  void card_read(card_kind /*card*/, int /*daily*/) {}
   void storm_read(StormHeader &header, ObservationTable &fixes, int fix_count) {
     static tidy_fix row;
     begin_card_storm(storm, src.run->card_basin, header);
