@@ -55,9 +55,9 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
     int date[5];
     char record;
     std::string_view status;
-    float latitude;
+    int latitude[2];  // degrees and tenths
     char ns;
-    float longitude;
+    int longitude[2];
     char ew;
     int wind, pressure;
     int radii[HURDAT2_RADII];
@@ -70,9 +70,9 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
        {2005, 8, 29, 11, 10},
        'L',
        "HU",
-       29.3f,
+       {29, 3},
        'N',
-       89.6f,
+       {89, 6},
        'W',
        110,
        920,
@@ -85,9 +85,9 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
        {1949, 6, 11, 0, 0},
        ' ',
        "TS",
-       20.2f,
+       {20, 2},
        'N',
-       106.3f,
+       {106, 3},
        'W',
        45,
        -999,
@@ -99,9 +99,9 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
        {1957, 9, 9, 12, 0},
        ' ',
        "ET",
-       5.1f,
+       {5, 1},
        'S',
-       179.9f,
+       {179, 9},
        'E',
        -99,
        -999,
@@ -120,9 +120,13 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
       for (int i = 0; i < 5; ++i) EXPECT_EQ(date[i], c.date[i]) << i;
       EXPECT_EQ(f.record, c.record);
       EXPECT_EQ(text_of(f.status, sizeof f.status), c.status);
-      EXPECT_EQ(f.latitude, c.latitude);
+      EXPECT_EQ(f.latitude_degrees, c.latitude[0]);
+      EXPECT_EQ(f.latitude_point, '.');
+      EXPECT_EQ(f.latitude_tenths, c.latitude[1]);
       EXPECT_EQ(f.latitude_hemisphere, c.ns);
-      EXPECT_EQ(f.longitude, c.longitude);
+      EXPECT_EQ(f.longitude_degrees, c.longitude[0]);
+      EXPECT_EQ(f.longitude_point, '.');
+      EXPECT_EQ(f.longitude_tenths, c.longitude[1]);
       EXPECT_EQ(f.longitude_hemisphere, c.ew);
       EXPECT_EQ(f.wind, c.wind);
       EXPECT_EQ(f.pressure, c.pressure);
@@ -181,8 +185,8 @@ TEST_F(Hurdat2Reads, EveryLineOfThePublishedFilesReads) {
 TEST(Hurdat2Formats, AreMadeFromTheLayout) {
   EXPECT_EQ(hurdat2_header_format.view(), "(a2,i2,i4,x,a19,x,i7)");
   EXPECT_EQ(hurdat2_fix_format.view(),
-            "(i4,i2,i2,2x,i2,i2,2x,a1,2x,a2,2x,f4.1,a1,2x,f5.1,a1,2x,i3,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,"
-            "i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,x,a5)");
+            "(i4,i2,i2,2x,i2,i2,2x,a1,2x,a2,2x,i2,a1,i1,a1,2x,i3,a1,i1,a1,2x,i3,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,"
+            "2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,x,a5)");
 }
 
 }  // namespace

@@ -749,6 +749,34 @@ TEST(UsualIntegerWord, AgreesWithTheFieldReadingOnEveryShortField) {
   }
 }
 
+// A negative I field read in place gives what the general reading gives, in either blank
+// mode: every field of up to four characters over blanks, digits, signs and a point that
+// it takes.
+TEST(NegativeIntegerField, AgreesWithTheGeneralReading) {
+  constexpr char alphabet[] = " 0123456789-+.";
+  constexpr int letters = sizeof alphabet - 1;
+  int taken_fields = 0;
+  for (const unit_blank mode : {BLANK_NULL, BLANK_ZERO}) {
+    g.blank_status = mode;
+    for (int w = 1; w <= 4; ++w) {
+      int total = 1;
+      for (int i = 0; i < w; ++i) total *= letters;
+      for (int code = 0; code < total; ++code) {
+        char field[4];
+        for (int i = 0, rest = code; i < w; ++i, rest /= letters) field[i] = alphabet[rest % letters];
+        std::int64_t in_place = 0;
+        if (!negative_integer_field(field, w, &in_place)) continue;
+        ++taken_fields;
+        std::int32_t general = 12345;
+        convert_decimal(field, w, &general, 4);
+        ASSERT_EQ(in_place, general) << shown(std::string_view(field, static_cast<std::size_t>(w)));
+      }
+    }
+  }
+  g = global_t{};
+  EXPECT_GT(taken_fields, 0);
+}
+
 // The converter's cards read with their formats kept, walked from the record, and with
 // them parsed for each statement and walked node by node: the same values, failures
 // and positions.

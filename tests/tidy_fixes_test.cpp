@@ -24,16 +24,19 @@ hurdat2_header header_of(std::string_view basin, int number, int year, std::stri
   std::memset(h.name, ' ', sizeof h.name);
   name.copy(h.name + sizeof h.name - name.size(), name.size());
   h.lines = lines;
+  name_hurdat2_storm(h);
   return h;
 }
 
-hurdat2_fix fix_of(float lat, char ns, float lon, char ew, int wind, int pressure, std::string_view rmw) {
+// A position in tenths of a degree, as the data line's three fields give it.
+hurdat2_fix fix_of(int lat, char ns, int lon, char ew, int wind, int pressure, std::string_view rmw) {
   hurdat2_fix f{};
   f.year = 1957, f.month = 9, f.day = 9, f.hour = 12, f.minute = 0;
   f.record = ' ';
   std::memcpy(f.status, "HU", 2);
-  f.latitude = lat, f.latitude_hemisphere = ns;
-  f.longitude = lon, f.longitude_hemisphere = ew;
+  f.latitude_degrees = lat / 10, f.latitude_point = '.', f.latitude_tenths = lat % 10, f.latitude_hemisphere = ns;
+  f.longitude_degrees = lon / 10, f.longitude_point = '.', f.longitude_tenths = lon % 10;
+  f.longitude_hemisphere = ew;
   f.wind = wind, f.pressure = pressure;
   for (std::int32_t &r : f.radii) r = -999;
   std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
@@ -49,24 +52,45 @@ TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
     std::string_view row;
   };
   const Case cases[] = {
-      {"WestAndNorth", fix_of(20.1f, 'N', 179.8f, 'W', 75, 950, "   20"),
+      {"WestAndNorth", fix_of(201, 'N', 1798, 'W', 75, 950, "   20"),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,20.1,-179.8,75,950,,,,,,,,,,,,,20\n"},
-      {"EastAcross180", fix_of(20.1f, 'N', 179.9f, 'E', 75, -999, " -999"),
+      {"EastAcross180", fix_of(201, 'N', 1799, 'E', 75, -999, " -999"),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,20.1,179.9,75,,,,,,,,,,,,,,\n"},
-      {"SouthAndUnknownWind", fix_of(5.1f, 'S', 100.0f, 'W', -99, 1009, "     "),
+      {"SouthAndUnknownWind", fix_of(51, 'S', 1000, 'W', -99, 1009, "     "),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,-5.1,-100,,1009,,,,,,,,,,,,,\n"},
-      {"OneEightyWestIsTheStartOfTheTurn", fix_of(0.5f, 'N', 180.0f, 'W', 20, 1010, "   15"),
+      {"OneEightyWestIsTheStartOfTheTurn", fix_of(5, 'N', 1800, 'W', 20, 1010, "   15"),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
-      {"OneEightyEastIsToo", fix_of(0.5f, 'N', 180.0f, 'E', 20, 1010, "   15"),
+      {"OneEightyEastIsToo", fix_of(5, 'N', 1800, 'E', 20, 1010, "   15"),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
   };
   for (const Case &c : cases) {
     tidy_fix out;
-    ASSERT_TRUE(tidy_from_hurdat2(cp, c.fix, out)) << c.name;
+    ASSERT_EQ(tidy_from_hurdat2(cp, c.fix, out).field, nullptr) << c.name;
     EXPECT_EQ(row(out), c.row) << c.name;
   }
-  tidy_fix out;
-  EXPECT_FALSE(tidy_from_hurdat2(cp, fix_of(1, 'N', 1, 'W', 1, 1, "  1x0"), out));
+}
+
+TEST(TidyFromHurdat2, NamesAFieldNoFixCanHold) {
+  const hurdat2_header cp = header_of("CP", 2, 1957, "IONE 2", 3);
+  struct Case {
+    void (*damage)(hurdat2_fix &);
+    std::string_view field;
+  };
+  const Case cases[] = {
+      {[](hurdat2_fix &f) { f.latitude_point = ','; }, "latitude's point"},
+      {[](hurdat2_fix &f) { f.latitude_hemisphere = 'X'; }, "latitude hemisphere"},
+      {[](hurdat2_fix &f) { f.longitude_point = ' '; }, "longitude's point"},
+      {[](hurdat2_fix &f) { f.longitude_hemisphere = 'w'; }, "longitude hemisphere"},
+      {[](hurdat2_fix &f) { std::memcpy(f.max_wind_radius, "  1x0", 5); }, "radius of maximum wind"},
+  };
+  for (const Case &c : cases) {
+    hurdat2_fix f = fix_of(201, 'N', 1798, 'W', 75, 950, "   20");
+    c.damage(f);
+    tidy_fix out;
+    const unreadable_field bad = tidy_from_hurdat2(cp, f, out);
+    ASSERT_NE(bad.field, nullptr) << c.field;
+    EXPECT_EQ(std::string_view(bad.field->name), c.field);
+  }
 }
 
 Observation card_fix(int month, int day, int hour, float lat, float lon, int wind, int pressure, char stage) {

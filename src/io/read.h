@@ -87,6 +87,19 @@ void convert_real(void *dest, const char *text, int kind);
   return true;
 }
 
+// A negative I field: blanks, a minus and up to nine digits to its end, as the general
+// reading takes it in either blank mode, since no blank follows the sign or a digit.
+[[gnu::always_inline]] inline bool negative_integer_field(const char *p, int w, std::int64_t *value) {
+  int i = 0;
+  while (i < w && p[i] == ' ') ++i;
+  if (w - i < 2 || p[i] != '-' || p[i + 1] == ' ') return false;
+  std::uint64_t v;
+  int ndigits;
+  if (!blanks_then_digits(p + i + 1, w - i - 1, 9, &v, &ndigits)) return false;
+  *value = -static_cast<std::int64_t>(v);
+  return true;
+}
+
 // The usual I field of 1 <= w <= 4 characters at p, as usual_integer_field takes it, read
 // as one word: four bytes are read from p, so the caller must have them.
 [[gnu::always_inline]] inline bool usual_integer_word(const char *p, int w, std::int64_t *value) {

@@ -228,7 +228,9 @@ void write_character_item(void *item, int length) {
   const int w = field->width;
   std::int64_t v;
   double value;
-  if (type == BT_INTEGER && (size == 4 || size == 8) && usual_integer_field(in, w, &v))
+  // A negative integer, such as a missing value's -999, is read in place too.
+  if (type == BT_INTEGER && (size == 4 || size == 8) &&
+      (usual_integer_field(in, w, &v) || negative_integer_field(in, w, &v)))
     set_integer(item, v, size);
   else if (type == BT_REAL && (size == 4 || size == 8) && usual_real_field(in, w, field->m, &value))
     store_real(item, value, size);

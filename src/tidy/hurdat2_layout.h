@@ -11,10 +11,12 @@ inline constexpr card_field hurdat2_header_fields[] = {
     {"name", 10, 19, 'A', 0}, {"number of data lines", 30, 7, 'I', 0},
 };
 
-// The data line: "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, ...". The radius of
-// maximum wind (columns 122-125) is there from the 2021 releases on; a line of 120 columns
-// ends with a comma before it. It is read as text with the blank before it, so that a
-// line without it ends at its last field and gives blanks there.
+// The data line: "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, ...". A position is
+// read as whole degrees, the point and the tenths, integers where the record layer reads
+// integers in place, and exact tenths. The radius of maximum wind (columns 122-125) is
+// there from the 2021 releases on; a line of 120 columns ends with a comma before it. It
+// is read as text with the blank before it, so that a line without it ends at its last
+// field and gives blanks there.
 inline constexpr card_field hurdat2_fix_fields[] = {
     {"year", 1, 4, 'I', 0},
     {"month", 5, 2, 'I', 0},
@@ -23,9 +25,13 @@ inline constexpr card_field hurdat2_fix_fields[] = {
     {"minute", 13, 2, 'I', 0},
     {"record identifier", 17, 1, 'A', 0},
     {"status", 20, 2, 'A', 0},
-    {"latitude", 24, 4, 'F', 1},
+    {"latitude", 24, 2, 'I', 0},
+    {"latitude's point", 26, 1, 'A', 0},
+    {"latitude's tenths", 27, 1, 'I', 0},
     {"latitude hemisphere", 28, 1, 'A', 0},
-    {"longitude", 31, 5, 'F', 1},
+    {"longitude", 31, 3, 'I', 0},
+    {"longitude's point", 34, 1, 'A', 0},
+    {"longitude's tenths", 35, 1, 'I', 0},
     {"longitude hemisphere", 36, 1, 'A', 0},
     {"wind", 39, 3, 'I', 0},
     {"pressure", 44, 4, 'I', 0},

@@ -38,9 +38,13 @@ void read_hurdat2_fix(hurdat2_fix &f) {
   for (std::int32_t *field : {&f.year, &f.month, &f.day, &f.hour, &f.minute}) transfer_integer(field, 4);
   transfer_character(&f.record, 1);
   transfer_character(f.status, sizeof f.status);
-  transfer_real(&f.latitude, 4);
+  transfer_integer(&f.latitude_degrees, 4);
+  transfer_character(&f.latitude_point, 1);
+  transfer_integer(&f.latitude_tenths, 4);
   transfer_character(&f.latitude_hemisphere, 1);
-  transfer_real(&f.longitude, 4);
+  transfer_integer(&f.longitude_degrees, 4);
+  transfer_character(&f.longitude_point, 1);
+  transfer_integer(&f.longitude_tenths, 4);
   transfer_character(&f.longitude_hemisphere, 1);
   transfer_integer(&f.wind, 4);
   transfer_integer(&f.pressure, 4);

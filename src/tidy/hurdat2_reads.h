@@ -15,6 +15,7 @@ struct hurdat2_header {
   std::int32_t year;
   char name[19];  // right-aligned, blank-filled
   std::int32_t lines;
+  char storm_id[9];  // "AL122005", made once for the storm's fixes
 };
 
 // A data line as read; the missing values stay as the file writes them (-99, -999).
@@ -22,9 +23,14 @@ struct hurdat2_fix {
   std::int32_t year, month, day, hour, minute;
   char record;
   char status[2];
-  float latitude;  // degrees, without the hemisphere
+  // Degrees, the point and the tenths, without the hemisphere.
+  std::int32_t latitude_degrees;
+  char latitude_point;
+  std::int32_t latitude_tenths;
   char latitude_hemisphere;
-  float longitude;
+  std::int32_t longitude_degrees;
+  char longitude_point;
+  std::int32_t longitude_tenths;
   char longitude_hemisphere;
   std::int32_t wind;
   std::int32_t pressure;

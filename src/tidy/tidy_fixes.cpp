@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -32,9 +33,15 @@ std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == 
 
 }  // namespace
 
-bool tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out) {
+unreadable_field tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out) {
+  // The layout's fields by their place: a position's point and hemisphere, the radius.
+  const auto field = [](int item) { return &hurdat2_fix_fields[item - 1]; };
+  if (f.latitude_point != '.') return {field(9), "a decimal point"};
+  if (f.latitude_hemisphere != 'N' && f.latitude_hemisphere != 'S') return {field(11), "N or S"};
+  if (f.longitude_point != '.') return {field(13), "a decimal point"};
+  if (f.longitude_hemisphere != 'W' && f.longitude_hemisphere != 'E') return {field(15), "W or E"};
   out = tidy_fix{};
-  storm_id(h.basin, h.number, h.year, out);
+  std::memcpy(out.id, h.storm_id, sizeof out.id);
   trimmed_name(h.name, sizeof h.name, out);
   out.season = h.year;
   out.year = f.year;
@@ -44,38 +51,43 @@ bool tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &
   out.minute = f.minute;
   out.record = f.record;
   std::memcpy(out.status, f.status, sizeof out.status);
-  out.latitude = f.latitude_hemisphere == 'S' ? -tenths(f.latitude) : tenths(f.latitude);
-  out.longitude = normalized_longitude(f.longitude_hemisphere == 'W' ? -tenths(f.longitude) : tenths(f.longitude));
+  const std::int32_t latitude = 10 * f.latitude_degrees + f.latitude_tenths;
+  const std::int32_t longitude = 10 * f.longitude_degrees + f.longitude_tenths;
+  out.latitude = f.latitude_hemisphere == 'S' ? -latitude : latitude;
+  out.longitude = normalized_longitude(f.longitude_hemisphere == 'W' ? -longitude : longitude);
   out.wind = unless(f.wind, -99);
   out.pressure = unless(f.pressure, -999);
   for (int i = 0; i < HURDAT2_RADII; ++i) out.radii[i] = unless(f.radii[i], -999);
   const char *text = f.max_wind_radius;
   const char *end = text + sizeof f.max_wind_radius;
   while (text < end && *text == ' ') ++text;
-  if (text == end) {
-    out.max_wind_radius = TIDY_MISSING;
-    return true;
-  }
+  out.max_wind_radius = TIDY_MISSING;
+  if (text == end) return {nullptr, nullptr};
   std::int32_t radius;
   const auto [stop, error] = std::from_chars(text, end, radius);
-  if (error != std::errc{} || stop != end) return false;
+  if (error != std::errc{} || stop != end) return {field(std::ssize(hurdat2_fix_fields)), "an integer"};
   out.max_wind_radius = unless(radius, -999);
-  return true;
+  return {nullptr, nullptr};
+}
+
+void name_hurdat2_storm(hurdat2_header &h) {
+  tidy_fix id;
+  storm_id(h.basin, h.number, h.year, id);
+  std::memcpy(h.storm_id, id.id, sizeof h.storm_id);
 }
 
 void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h) {
-  s.basin = basin;
+  s.named = tidy_fix{};
+  storm_id(basin, h.storm_number, h.year, s.named);
+  trimmed_name(h.name, sizeof h.name, s.named);
   s.header = &h;
   s.last_month = 0;
   s.year = h.year;
 }
 
 void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
-  const StormHeader &h = *s.header;
-  out = tidy_fix{};
-  storm_id(s.basin, h.storm_number, h.year, out);
-  trimmed_name(h.name, sizeof h.name, out);
-  out.season = h.year;
+  out = s.named;
+  out.season = s.header->year;
   // The cards date each fix by month and day in the storm's year: a month before the one
   // of the fix before it is in the next year.
   if (s.last_month != 0 && o.month < s.last_month) ++s.year;

@@ -8,18 +8,27 @@
 #include "tidy/hurdat2_reads.h"
 #include "tidy/tidy_table.h"
 
-// A HURDAT2 fix of the storm whose header line is h. False where the radius of maximum
-// wind is neither blank, -999 nor an integer.
-bool tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out);
+// A field that reads but that no fix can hold, and what it should hold ("a decimal point").
+struct unreadable_field {
+  const card_field *field;  // none when every field holds what it should
+  const char *expected;
+};
+// A HURDAT2 fix of the storm whose header line is h (named by name_hurdat2_storm). Answers
+// the field that no fix can hold: a position without its point or its hemisphere, a radius
+// of maximum wind that is neither blank, -999 nor an integer.
+unreadable_field tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out);
 
-// The basin the cards do not carry: "AL", "EP" or "CP".
+// Makes the storm's id from its header line, once for all its fixes.
+void name_hurdat2_storm(hurdat2_header &h);
+
+// A storm of card fixes: its id and name, made once, and the year of its fixes so far.
 struct card_storm {
-  const char *basin;
+  tidy_fix named;  // the id and name every fix of the storm carries
   const StormHeader *header;
   int last_month;  // the month of the storm's fix before, 0 before the first
   int year;        // the year of that fix
 };
-// Starts a storm of card fixes.
+// Starts a storm of card fixes; basin is the one the cards do not carry: "AL", "EP", "CP".
 void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h);
 // A card fix (one with a row in trakcsv's table) of the storm.
 void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out);

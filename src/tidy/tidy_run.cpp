@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "best/best.h"
 #include "best/storms.h"
@@ -124,31 +125,43 @@ bool tidy_hurdat2(source &src) {
     if (ioparm.library_return == LIBRARY_END) return true;
     char field[384];
     if (ioparm.library_return != LIBRARY_OK) {
-      const card_field &item = hurdat2_header_fields[std::clamp(last_taken_failure().item, 1, 5) - 1];
+      const card_field &item =
+          hurdat2_header_fields[std::clamp<int>(last_taken_failure().item, 1, std::ssize(hurdat2_header_fields)) - 1];
       std::snprintf(field, sizeof field, "the %s of the header line at line %lld%s", item.name, src.line_at.line,
                     hurdat2_misplaced(src, true));
       say_failure(src, field, item.kind == 'I', "a header line", false);
       return false;
     }
     const text_position header_at = src.line_at;
+    name_hurdat2_storm(h);
     for (int i = 1; i <= h.lines; ++i) {
       src.line_at = begin_card(src.positions);
       read_hurdat2_fix(f);
+      const bool read = ioparm.library_return == LIBRARY_OK;
+      const unreadable_field bad = read ? tidy_from_hurdat2(h, f, row) : unreadable_field{nullptr, nullptr};
+      if (read && bad.field == nullptr) {
+        write_row(src, row);
+        continue;
+      }
       char due[160];
-      std::snprintf(due, sizeof due, "data line %d of %d of storm %.2s%02d%04d (header line %lld)", i, h.lines, h.basin,
-                    h.number, h.year, header_at.line);
-      if (ioparm.library_return != LIBRARY_OK) {
-        const card_field &item = hurdat2_fix_fields[std::clamp(last_taken_failure().item, 1, 26) - 1];
+      std::snprintf(due, sizeof due, "data line %d of %d of storm %s (header line %lld)", i, h.lines, h.storm_id,
+                    header_at.line);
+      if (!read) {
+        const card_field &item =
+            hurdat2_fix_fields[std::clamp<int>(last_taken_failure().item, 1, std::ssize(hurdat2_fix_fields)) - 1];
         std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due, hurdat2_misplaced(src, false));
         say_failure(src, field, item.kind == 'I', due, false);
         return false;
       }
-      if (!tidy_from_hurdat2(h, f, row)) {
-        say_error(src, src.line_at.line, 121, "the radius of maximum wind of %s holds \"%.5s\", which is not a number",
-                  due, f.max_wind_radius);
-        return false;
-      }
-      write_row(src, row);
+      char bytes[8];
+      const int n = bytes_at(src.positions, src.positions.card_start + bad.field->column - 1, bad.field->width, bytes);
+      char quoted[32];
+      quote_bytes(bytes, n, quoted, sizeof quoted);
+      char stop[512];
+      stop_clause(src, false, stop, sizeof stop);
+      say_error(src, src.line_at.line, src.line_at.column + bad.field->column - 1, "the %s of %s holds %s, not %s; %s",
+                bad.field->name, due, quoted, bad.expected, stop);
+      return false;
     }
   }
 }
