@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes a real binary of the project, trakcsv (the default) or trakcsv-check, built with
+# Fuzzes a real binary of the project, trakcsv (the default), trakcsv-check or trakcsv-tidy, built with
 # AFL++ instrumentation and AddressSanitizer + UBSan, on track files given as a path (@@).
 #   fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check]
 # Seeds: the bundled sample, the regression corpus, and cards cut at run time from
@@ -8,11 +8,11 @@
 # leaks are the business of the sanitize suite, valgrind and fuzz/replay.sh, which
 # replays the corpus with it on.
 set -euo pipefail
-usage='usage: fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check]'
+usage='usage: fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check | trakcsv-tidy]'
 seconds=${1:?$usage}
 jobs=${2:-1}
 target=${3:-trakcsv}
-case $target in trakcsv | trakcsv-check) ;; *) echo "$usage" >&2; exit 2 ;; esac
+case $target in trakcsv | trakcsv-check | trakcsv-tidy) ;; *) echo "$usage" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 out=$root/fuzz/out/$target
@@ -36,6 +36,10 @@ if [ -f "$shared" ]; then
   head -c 2000 "$shared" >"$seeds/archive-head.trk"
   sed -n '20000,20060p' "$shared" >"$seeds/archive-middle.trk"
 fi
+# The HURDAT2 layout's first storms, for the program that reads it.
+for hurdat2 in "$(dirname "$shared")"/hurdat2-*.txt; do
+  if [ -f "$hurdat2" ]; then head -c 3000 "$hurdat2" >"$seeds/$(basename "$hurdat2" .txt)-head.txt"; fi
+done
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
