@@ -1,5 +1,5 @@
-# Installation and the packages made by CPack: the Debian package (binary, manual page,
-# license and README) on POSIX systems, a ZIP for Windows.
+# Installation and the packages made by CPack: the Debian package (the programs, their
+# manual pages, license and README) on POSIX systems, a ZIP for Windows.
 include(GNUInstallDirs)
 include(cmake/license.cmake)
 
@@ -12,18 +12,19 @@ set(CPACK_PACKAGE_DESCRIPTION
     "trakcsv reads a best-track file of fixed-column cards in the layout of the HURDAT\
  Atlantic hurricane database and writes a comma-separated table of the storms' six-hourly\
  fixes to standard output. trakcsv-check reads the same file as trakcsv does and says\
- what is wrong with it, where, and what trakcsv will do with it.")
+ what is wrong with it, where, and what trakcsv will do with it. trakcsv-tidy writes the\
+ fixes of HURDAT2 files and card files as one tidy table, ready for analysis.")
 
 if(WIN32)
   include(cmake/windows_package.cmake)
   return()
 endif()
 
-install(TARGETS trakcsv trakcsv-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS trakcsv trakcsv-check trakcsv-tidy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian packages carry them.
 set(man_pages)
-foreach(page trakcsv trakcsv-check)
+foreach(page trakcsv trakcsv-check trakcsv-tidy)
   set(man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz)
   add_custom_command(
     OUTPUT ${man_page}
