@@ -1,12 +1,13 @@
-# The Windows build as it ships: trakcsv.exe with its version resource and application
-# manifest, and a ZIP that holds at its top the program, README.txt (the README written
-# for Windows users), trakcsv-manual.txt (the manual page with the Windows build's
-# behaviour where the POSIX build's differs), LICENSE.txt and sample.trk (the sample track
-# file that README.txt tries both programs on), all texts with CR LF line ends;
-# SHA256SUMS beside the ZIP. Included by packaging.cmake.
+# The Windows build as it ships: trakcsv.exe, trakcsv-check.exe and trakcsv-tidy.exe, each
+# with its version resource and application manifest, and a ZIP that holds at its top the
+# programs, README.txt (the README written for Windows users), a manual text for each
+# program (its manual page with the Windows build's behaviour where the POSIX build's
+# differs), LICENSE.txt and sample.trk (the sample track file that README.txt tries the
+# programs on), all texts with CR LF line ends; SHA256SUMS beside the ZIP. Included by
+# packaging.cmake.
 
 # The version information and the manifest (src/windows/trakcsv.exe.manifest says why) of
-# each program: the checker opens track files by name as the converter does.
+# each program: the checker and trakcsv-tidy open track files by name as the converter does.
 enable_language(RC)
 set(manifest ${PROJECT_SOURCE_DIR}/src/windows/trakcsv.exe.manifest)
 function(windows_resources program program_summary)
@@ -17,6 +18,7 @@ function(windows_resources program program_summary)
 endfunction()
 windows_resources(trakcsv "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 windows_resources(trakcsv-check "check a best-track file as trakcsv reads it")
+windows_resources(trakcsv-tidy "write the fixes of HURDAT2 and card files as one tidy table")
 
 # The texts, each made by windows_text.cmake from its sources in the repository.
 find_program(GROFF_PROGRAM groff REQUIRED)
@@ -41,14 +43,17 @@ windows_text(trakcsv-manual.txt
 windows_text(trakcsv-check-manual.txt
   SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1
   ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv-check.1 -DGROFF=${GROFF_PROGRAM})
+windows_text(trakcsv-tidy-manual.txt
+  SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv-tidy.1
+  ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv-tidy.1 -DGROFF=${GROFF_PROGRAM})
 windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
 set(sample ${PROJECT_SOURCE_DIR}/examples/sample.trk)
 windows_text(sample.trk SOURCES ${sample} ARGS -DMODE=plain -DINPUT=${sample})
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 
-# The programs at the top of the ZIP: the converter and its checker, each also in the list
-# of .ci/zip-check and in its section of doc/windows-readme.md.
-install(TARGETS trakcsv trakcsv-check RUNTIME DESTINATION .)
+# The programs at the top of the ZIP: the converter, its checker and trakcsv-tidy, each
+# also in the list of .ci/zip-check and in the list of the ZIP in doc/windows-readme.md.
+install(TARGETS trakcsv trakcsv-check trakcsv-tidy RUNTIME DESTINATION .)
 install(FILES ${texts} DESTINATION .)
 
 # The files at the top of the ZIP, so that unpacking it into a folder puts trakcsv.exe
