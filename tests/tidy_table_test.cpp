@@ -73,6 +73,12 @@ TEST(TidyRows, WriteEachColumn) {
          f.name_length = 5;
        },
        "AL122005,\"A,\"\"B\"\"\",2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
+      {"BlankStageFlagIsNone",
+       [](tidy_fix &f) {
+         f.stage = ' ';
+         std::memcpy(f.status, "  ", 2);
+       },
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
       {"StageFlagThatIsAQuote",
        [](tidy_fix &f) {
          f.stage = '"';

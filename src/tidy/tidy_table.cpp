@@ -85,7 +85,8 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   w.comma();
   w.code(fix.status, sizeof fix.status);
   w.comma();
-  if (fix.stage != '\0') w.text(&fix.stage, 1);
+  // A blank flag is none, as a missing value is.
+  if (fix.stage != '\0' && fix.stage != ' ') w.text(&fix.stage, 1);
   w.comma();
   w.tenths(fix.latitude);
   w.comma();

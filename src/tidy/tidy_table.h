@@ -22,7 +22,7 @@ struct tidy_fix {
   std::int32_t year, month, day, hour, minute;  // UTC
   char record;                                  // HURDAT2's identifier; blank for none
   char status[2];                               // blank for none
-  char stage;                                   // the cards' flag as written; 0 for HURDAT2
+  char stage;                                   // the cards' flag as written; 0 for HURDAT2, blank for none
   std::int32_t latitude, longitude;
   std::int32_t wind, pressure;
   std::int32_t radii[HURDAT2_RADII];  // 34, 50 and 64 kt, each NE, SE, SW, NW
