@@ -110,6 +110,17 @@ Script format_after_a_full_walk_store() {
   return Script{{"(1023(i1))", "(i1)"}, "", {write(0, {int4(1)}), write(1, {int4(2)}), write(0, {int4(3)})}};
 }
 
+// Negative integers, as a missing value's -999, read in place on the record window: the
+// same values as the general reading, and the forms it does not take (a blank after the
+// minus, a minus alone) left to it. Read twice, so that the second read has a kept format.
+Script negative_integers_in_place() {
+  const std::string line = "-999 -99  -1 - 9   -\n";
+  std::vector<ScriptItem> items(5, to_read(ItemKind::integer, 4));
+  return Script{{"(i4,i4,i4,i4,i4)"},
+                line + line,
+                {read(0, items, Branches{true, true, true, true}), read(0, items, Branches{true, true, true, true})}};
+}
+
 constexpr FixedScript kFixedScripts[] = {
     {"A_LiteralAloneRepeats", "('z') with one item writes zz", literal_alone_repeats},
     {"A_SkipAloneGoesOn", "(2x) with two items takes two bytes more per item, across the record", skip_alone_goes_on},
@@ -127,6 +138,8 @@ constexpr FixedScript kFixedScripts[] = {
      small_integers_through_a_kept_format},
     {"F_FormatAfterAFullWalkStore", "(i1) kept after (1023(i1)) filled the walk store writes 1, 2, 3 on three records",
      format_after_a_full_walk_store},
+    {"G_NegativeIntegersInPlace", "-999, -99 and -1 read on the window as the general reading reads them; '- 9' fails",
+     negative_integers_in_place},
 };
 
 }  // namespace
