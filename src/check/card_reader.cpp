@@ -34,7 +34,6 @@ struct reader_state {
   text_position card_at;
   long long storms;
   long long rows;
-  long long storm_rows;  // the rows of the storm being read, so far
   // The last trailer card's line: its length and whether a line feed ended it; the
   // shortest of the trailer cards before it.
   int trailer_length;
@@ -91,12 +90,20 @@ void card_label(const reader_state &r, card_kind kind, int k, char *out, std::si
     std::snprintf(out, room, "the trailer card of %s", storm);
 }
 
-// The field that a line of that length ends before or inside.
-const card_field *field_cut_by(card_kind kind, int length, int *slot) {
+// The field that a line of that length ends before or inside, named: "the name", or
+// "its end" past the card's last field.
+void field_cut_by(card_kind kind, int length, char *label, std::size_t room) {
+  int slot;
   for (int item = 1;; ++item) {
-    const card_field *f = field_of_item(kind, item, slot);
-    if (f == nullptr) return nullptr;
-    if (first_column(*f, *slot) + f->width - 1 > length) return f;
+    const card_field *f = field_of_item(kind, item, &slot);
+    if (f == nullptr) {
+      std::snprintf(label, room, "its end");
+      return;
+    }
+    if (first_column(*f, slot) + f->width - 1 > length) {
+      field_label(*f, slot, label, room);
+      return;
+    }
   }
 }
 
@@ -164,10 +171,8 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
              r.card_at.line, r.card_at.line + lines - 1, card);
     return;
   }
-  int slot;
-  const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
-  char label[64] = "its end";
-  if (f != nullptr) field_label(*f, slot, label, sizeof label);
+  char label[64];
+  field_cut_by(r.kind, c.view.length, label, sizeof label);
   if (takes_next_card(r, c, label, card)) return;
   diagnose(*r.d, r.card_at.line, r.card_at.column + c.view.length, SEVERITY_WARNING,
            "the line ends after %d columns, before %s: trakcsv takes the rest of %s from the %s, and what stands "
@@ -239,10 +244,8 @@ struct checker_steps {
     check_card_lines(r, c, end, ended_at_line_feed);
     check_card_bytes(r, c);
     if (kind == HEADER_CARD) {
-      r.storm_rows = 0;
       check_header_card(r.checks, header, c.view);
     } else if (kind == DAILY_CARD) {
-      for (int j = 4 * k - 3; j <= 4 * k; ++j) r.storm_rows += fix_has_row(table(j)) ? 1 : 0;
       check_daily_card(r.checks, header, table, k, c.view);
     } else {
       if (r.storms > 0) r.trailer_shortest = std::min(r.trailer_shortest, r.trailer_length);
@@ -312,8 +315,17 @@ void predict_stop(reader_state &r, long long line, long long column, const char 
 // "the file is cut short, as by a download that did not finish".
 constexpr const char cut_short[] = "the file is cut short, as by a download that did not finish";
 
+// The fixes with rows of the storm being read, on its daily cards read before the card
+// in progress.
+long long rows_read_so_far(const reader_state &r, const ObservationTable &table) {
+  const int cards = r.kind == DAILY_CARD ? r.k - 1 : r.kind == TRAILER_CARD ? r.checks.day_count : 0;
+  long long rows = 0;
+  for (int j = 1; j <= storm_fix_count(cards); ++j) rows += fix_has_row(table.entry[j - 1]) ? 1 : 0;
+  return rows;
+}
+
 // The failure of a card read, where the layer was in the file when it failed.
-void report_failure(reader_state &r) {
+void report_failure(reader_state &r, const ObservationTable &table) {
   check_kind_once(r);
   const taken_failure &t = last_taken_failure();
   held_card c;
@@ -323,10 +335,8 @@ void report_failure(reader_state &r) {
   // A failure past the card's first line, which ended before the failing field.
   if (r.kind_ok && !r.kind_finding.found && !r.misread.active &&
       position_of(r.positions, handed_out(r.positions)).line > r.card_at.line) {
-    int slot;
-    const card_field *f = field_cut_by(r.kind, c.view.length, &slot);
-    char label[64] = "its end";
-    if (f != nullptr) field_label(*f, slot, label, sizeof label);
+    char label[64];
+    field_cut_by(r.kind, c.view.length, label, sizeof label);
     char card[128];
     card_label(r, r.kind, r.k, card, sizeof card);
     takes_next_card(r, c, label, card);
@@ -338,15 +348,9 @@ void report_failure(reader_state &r) {
   const file_offset at = handed_out(r.positions);
 
   if (t.family == ERROR_READ_VALUE || t.family == ERROR_READ_OVERFLOW) {
-    // The failed field is the last one taken: it ends where the layer stands, or before
-    // the line feed that cut it short.
-    file_offset end = at;
-    char last = 0;
-    if (end > r.positions.card_start && bytes_at(r.positions, end - 1, 1, &last) == 1 && last == '\n') --end;
-    const file_offset start = std::max<file_offset>(end - bad_field_width, r.positions.card_start);
-    const text_position p = position_of(r.positions, start);
+    text_position p;
     char held[32];
-    const int n = bytes_at(r.positions, start, std::min<int>(static_cast<int>(end - start), sizeof held), held);
+    const int n = failed_field(r.positions, bad_field_width, held, sizeof held, &p);
     char quoted[64];
     quote_bytes(held, n, quoted, sizeof quoted);
     int slot;
@@ -404,10 +408,11 @@ void report_failure(reader_state &r) {
           std::snprintf(what, sizeof what, "the file ends inside %s, which begins at line %lld", card, r.card_at.line);
     if (cut && length >= 0 && static_cast<std::size_t>(length) < sizeof what)
       length += std::snprintf(what + length, sizeof what - static_cast<std::size_t>(length), ": %s", cut_short);
-    if (r.storm_rows > 0 && length >= 0 && static_cast<std::size_t>(length) < sizeof what)
+    if (const long long rows = rows_read_so_far(r, table);
+        rows > 0 && length >= 0 && static_cast<std::size_t>(length) < sizeof what)
       std::snprintf(what + length, sizeof what - static_cast<std::size_t>(length),
-                    "%s the storm is lost, with the %lld fix%s read of it", cut ? ", and" : ":", r.storm_rows,
-                    r.storm_rows == 1 ? "" : "es");
+                    "%s the storm is lost, with the %lld fix%s read of it", cut ? ", and" : ":", rows,
+                    rows == 1 ? "" : "es");
     predict_stop(r, last_line, 0, what);
     return;
   }
@@ -507,7 +512,7 @@ void check_track_file(diagnostics &d, const char *path) {
     std::snprintf(verdict, sizeof verdict, "trakcsv converts it: %lld storm%s, %lld row%s", r.storms, plural(r.storms),
                   r.rows, plural(r.rows));
   } else {
-    report_failure(r);
+    report_failure(r, table);
     std::snprintf(verdict, sizeof verdict, "trakcsv stops after %lld storm%s and %lld row%s", r.storms,
                   plural(r.storms), r.rows, plural(r.rows));
   }

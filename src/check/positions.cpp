@@ -108,3 +108,12 @@ int bytes_at(const track_positions &t, file_offset from, int n, char *out) {
   }
   return i;
 }
+
+int failed_field(track_positions &t, int width, char *out, int n, text_position *at) {
+  file_offset end = handed_out(t);
+  char last = 0;
+  if (end > t.card_start && bytes_at(t, end - 1, 1, &last) == 1 && last == '\n') --end;
+  const file_offset start = std::max<file_offset>(end - width, t.card_start);
+  *at = position_of(t, start);
+  return bytes_at(t, start, static_cast<int>(std::min<file_offset>(end - start, n)), out);
+}

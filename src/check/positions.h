@@ -41,3 +41,9 @@ text_position position_of(track_positions &t, file_offset offset);
 // Copies the bytes from an offset at or after the current card's start into out, up to n
 // and as far as they are still held; answers how many.
 int bytes_at(const track_positions &t, file_offset from, int n, char *out);
+
+// The field of the card in progress that a read failed in, of width bytes at most: the
+// last one taken, which ends where the layer stands, or before the line feed that cut it
+// short. Copies its bytes into out (up to n, as far as held), answers how many, and
+// sets *at to its position.
+int failed_field(track_positions &t, int width, char *out, int n, text_position *at);

@@ -67,19 +67,6 @@ void stop_clause(const source &src, bool checker_reads_it, char *out, std::size_
                 checker_reads_it ? src.path : "", checker_reads_it ? " lists every finding in the file" : "");
 }
 
-// The failed field of the statement in progress: it ends where the layer stands, or
-// before the line feed that cut it short. Answers its position and quotes its bytes.
-text_position failed_field(source &src, char *quoted, std::size_t room) {
-  file_offset end = handed_out(src.positions);
-  char last = 0;
-  if (end > src.positions.card_start && bytes_at(src.positions, end - 1, 1, &last) == 1 && last == '\n') --end;
-  const file_offset start = std::max<file_offset>(end - bad_field_width, src.positions.card_start);
-  char held[32];
-  const int n = bytes_at(src.positions, start, std::min<int>(static_cast<int>(end - start), sizeof held), held);
-  quote_bytes(held, n, quoted, room);
-  return position_of(src.positions, start);
-}
-
 // A read that failed: the field and what it holds, or the end of the file where a line
 // was due.
 void say_failure(source &src, const char *field, bool integer, const char *due, bool checker_reads_it) {
@@ -87,8 +74,11 @@ void say_failure(source &src, const char *field, bool integer, const char *due, 
   char stop[512];
   stop_clause(src, checker_reads_it, stop, sizeof stop);
   if (t.family == ERROR_READ_VALUE || t.family == ERROR_READ_OVERFLOW) {
+    text_position p;
+    char held[32];
+    const int n = failed_field(src.positions, bad_field_width, held, sizeof held, &p);
     char quoted[64];
-    const text_position p = failed_field(src, quoted, sizeof quoted);
+    quote_bytes(held, n, quoted, sizeof quoted);
     say_error(src, p.line, p.column, "%s holds %s, which is not %s; %s", field, quoted,
               integer ? "an integer" : "a number", stop);
   } else if (t.family == ERROR_END) {
