@@ -10,7 +10,7 @@
 
 #include "e2e/runner.h"
 #include "support/layer_fixture.h"
-#include "tidy/hurdat2_reads.h"
+#include "hurdat2/hurdat2_reads.h"
 
 namespace {
 

@@ -749,9 +749,9 @@ TEST(UsualIntegerWord, AgreesWithTheFieldReadingOnEveryShortField) {
   }
 }
 
-// A negative I field read in place gives what the general reading gives, in either blank
-// mode: every field of up to four characters over blanks, digits, signs and a point that
-// it takes.
+// A negative I field read in place, by bytes or as a word, gives what the general reading
+// gives, in either blank mode: every field of up to four characters over blanks, digits,
+// signs and a point that it takes.
 TEST(NegativeIntegerField, AgreesWithTheGeneralReading) {
   constexpr char alphabet[] = " 0123456789-+.";
   constexpr int letters = sizeof alphabet - 1;
@@ -762,10 +762,21 @@ TEST(NegativeIntegerField, AgreesWithTheGeneralReading) {
       int total = 1;
       for (int i = 0; i < w; ++i) total *= letters;
       for (int code = 0; code < total; ++code) {
-        char field[4];
+        char field[4] = {'x', 'x', 'x', 'x'};  // the word reads all four
         for (int i = 0, rest = code; i < w; ++i, rest /= letters) field[i] = alphabet[rest % letters];
         std::int64_t in_place = 0;
-        if (!negative_integer_field(field, w, &in_place)) continue;
+        std::int64_t as_word = 0;
+        const bool taken = negative_integer_field(field, w, &in_place);
+        // The word reading takes the same fields, with the same values.
+        ASSERT_EQ(negative_integer_word(field, w, &as_word), taken)
+            << shown(std::string_view(field, static_cast<std::size_t>(w)));
+        std::int64_t nines = 0;
+        if (missing_integer_word(field, w, &nines)) {
+          ASSERT_TRUE(taken);
+          ASSERT_EQ(nines, in_place);
+        }
+        if (!taken) continue;
+        ASSERT_EQ(as_word, in_place);
         ++taken_fields;
         std::int32_t general = 12345;
         convert_decimal(field, w, &general, 4);

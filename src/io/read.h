@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -100,14 +101,9 @@ void convert_real(void *dest, const char *text, int kind);
   return true;
 }
 
-// The usual I field of 1 <= w <= 4 characters at p, as usual_integer_field takes it, read
-// as one word: four bytes are read from p, so the caller must have them.
-[[gnu::always_inline]] inline bool usual_integer_word(const char *p, int w, std::int64_t *value) {
-  std::uint32_t x;
-  std::memcpy(&x, p, 4);
-  // The field in the last w of four places (its first character in the lowest byte that
-  // stays), blanks in the places before it.
-  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
+// Four places of an I field as one word, its first character in the lowest byte: blanks,
+// then digits to the end, read as usual_integer_field takes them.
+[[gnu::always_inline]] inline bool usual_integer_word_placed(std::uint32_t x, std::int64_t *value) {
   // Every place a blank (0x20) or a digit (0x30 to 0x39): the top three bits 001, and
   // the low four at most 9 for a digit, 0 for a blank.
   if ((x & 0xE0E0E0E0u) != 0x20202020u) return false;
@@ -121,6 +117,47 @@ void convert_real(void *dest, const char *text, int kind);
   x = (x | 0x10101010u) & 0x0F0F0F0Fu;
   x = x * 10 + (x >> 8);
   *value = (x & 0xFF) * 100 + ((x >> 16) & 0xFF);
+  return true;
+}
+
+// The usual I field of 1 <= w <= 4 characters at p, as usual_integer_field takes it, read
+// as one word: four bytes are read from p, so the caller must have them.
+[[gnu::always_inline]] inline bool usual_integer_word(const char *p, int w, std::int64_t *value) {
+  std::uint32_t x;
+  std::memcpy(&x, p, 4);
+  // The field in the last w of four places (its first character in the lowest byte that
+  // stays), blanks in the places before it.
+  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
+  return usual_integer_word_placed(x, value);
+}
+
+// The negative field that fills its width with nines, -999 in four places: the missing
+// value of fixed-column layouts, taken by one comparison of the word read at p.
+[[gnu::always_inline]] inline bool missing_integer_word(const char *p, int w, std::int64_t *value) {
+  constexpr std::uint32_t words[] = {0, 0, 0x392Du, 0x39392Du, 0x3939392Du};  // "-9" to "-999"
+  constexpr std::int64_t values[] = {0, 0, -9, -99, -999};
+  std::uint32_t x;
+  std::memcpy(&x, p, 4);
+  if (w < 2 || x << (32 - 8 * w) != words[w] << (32 - 8 * w)) return false;
+  *value = values[w];
+  return true;
+}
+
+// A negative I field of 1 <= w <= 4 characters at p, as negative_integer_field takes it,
+// read as one word: the sign, which must have a digit after it in the field, is made a
+// zero and the rest read as usual_integer_word reads it. Four bytes are read from p.
+[[gnu::always_inline]] inline bool negative_integer_word(const char *p, int w, std::int64_t *value) {
+  std::uint32_t x;
+  std::memcpy(&x, p, 4);
+  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
+  // The first place that is not a blank, from the lowest byte; not the last place.
+  const std::uint32_t marked = x ^ 0x20202020u;
+  if (marked == 0) return false;
+  const int sign_at = std::countr_zero(marked) & ~7;
+  if (sign_at == 24 || ((x >> sign_at) & 0xFF) != '-') return false;
+  std::int64_t v;
+  if (!usual_integer_word_placed(x ^ static_cast<std::uint32_t>('-' ^ '0') << sign_at, &v)) return false;
+  *value = -v;
   return true;
 }
 

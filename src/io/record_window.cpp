@@ -243,7 +243,11 @@ void write_character_item(void *item, int length) {
 void read_integer_item(void *item, int size) {
   const window_field *field = item_field();
   std::int64_t v;
-  if (field->leaf_type != BT_INTEGER || size != 4 || !usual_integer_word(window.in + field->offset, field->width, &v))
+  // A missing value's -999 is as usual in some layouts as a count is.
+  if (field->leaf_type != BT_INTEGER || size != 4 ||
+      !(usual_integer_word(window.in + field->offset, field->width, &v) ||
+        missing_integer_word(window.in + field->offset, field->width, &v) ||
+        negative_integer_word(window.in + field->offset, field->width, &v)))
     return read_window_field(BT_INTEGER, item, size);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);

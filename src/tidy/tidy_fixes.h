@@ -5,7 +5,7 @@
 #pragma once
 
 #include "best/storms.h"
-#include "tidy/hurdat2_reads.h"
+#include "hurdat2/hurdat2_reads.h"
 #include "tidy/tidy_table.h"
 
 // A field that reads but that no fix can hold, and what it should hold ("a decimal point").

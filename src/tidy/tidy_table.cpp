@@ -6,6 +6,14 @@
 
 namespace {
 
+// "00" to "99", each pair of digits at twice its value.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+
 struct row_writer {
   char *at;
 
@@ -15,7 +23,22 @@ struct row_writer {
     at += n;
   }
   void comma() { put(','); }
-  void integer(std::int32_t value) { at = std::to_chars(at, at + 12, value).ptr; }
+  // Values below 10000 (every count, time and measure of a fix) by pairs of digits.
+  void integer(std::int32_t value) {
+    if (value < 0 || value >= 10000) {
+      at = std::to_chars(at, at + 12, value).ptr;
+      return;
+    }
+    const auto high = static_cast<unsigned>(value) / 100;
+    const auto low = static_cast<unsigned>(value) % 100;
+    if (high >= 10) {
+      put(digit_pairs + 2 * high, 2);
+    } else if (high > 0) {
+      put(digit_pairs[2 * high + 1]);
+    }
+    if (high > 0 || low >= 10) put(digit_pairs[2 * low]);
+    put(digit_pairs[2 * low + 1]);
+  }
   // An integer, or nothing for a missing value.
   void maybe(std::int32_t value) {
     if (value != TIDY_MISSING) integer(value);
@@ -33,14 +56,13 @@ struct row_writer {
     }
   }
   void two_digits(std::int32_t value) {
-    if (value >= 0 && value < 10) put('0');
+    if (value >= 0 && value < 100) return put(digit_pairs + 2 * value, 2);
     integer(value);
   }
   // A text field, quoted where it holds a comma, a double quote or a line end.
   void text(const char *bytes, std::size_t n) {
     bool quote = false;
-    for (std::size_t i = 0; i < n && !quote; ++i)
-      quote = std::strchr(",\"\n\r", bytes[i]) != nullptr && bytes[i] != '\0';
+    for (std::size_t i = 0; i < n && !quote; ++i) quote = needs_quotes(bytes[i]);
     if (!quote) {
       put(bytes, n);
       return;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "best/statement.h"
-#include "tidy/hurdat2_layout.h"
+#include "hurdat2/hurdat2_layout.h"
 
 // A storm's header line as read.
 struct hurdat2_header {

@@ -1,5 +1,5 @@
 // The HURDAT2 reads: the items in the order of the layout's fields.
-#include "tidy/hurdat2_reads.h"
+#include "hurdat2/hurdat2_reads.h"
 
 #include "io/io.h"
 #include "io/transfer.h"
