@@ -1,10 +1,12 @@
 // trakcsv-tidy end to end: HURDAT2 and card files into one table, standard input, CR LF,
 // the card basin; the first line that cannot be read, files of other kinds and the command
 // line, with the exact bytes and status; on the real files, the published counts and every
-// card fix agreeing with trakcsv's row for it.
+// card fix agreeing with trakcsv's row for it. The cases run against the Windows build
+// under Wine too (e2e/target.h), where lines end in CR LF.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,10 +20,15 @@ namespace fs = std::filesystem;
 using e2e::Outcome;
 using e2e::TempDir;
 
+// The program under test: the one built beside the tests, or the environment's.
+std::string tidy_binary() {
+  const char *chosen = std::getenv("TRAKCSV_E2E_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : TRAKCSV_TIDY_BINARY;
+}
+
 Outcome tidy(const TempDir &dir, const std::vector<std::string> &args, const std::string *input = nullptr) {
   e2e::Invocation how;
-  how.argv = {TRAKCSV_TIDY_BINARY};
-  how.argv.insert(how.argv.end(), args.begin(), args.end());
+  how.argv = e2e::command(args, tidy_binary());
   how.cwd = dir.path();
   if (input != nullptr) how.stdin_pipe = *input;
   return e2e::run(how);
@@ -111,8 +118,11 @@ std::vector<TidyCase> tidy_cases() {
       {"Gzip",
        {"gz.txt"},
        kHeader,
-       "gz.txt:1:1: error: this is a gzip-compressed file, not a track file: decompress it and give trakcsv-tidy what "
-       "it holds (gzip -dc gz.txt > track.txt, or gzip -dc gz.txt | trakcsv-tidy -)\n",
+       e2e::target().windows
+           ? "gz.txt:1:1: error: this is a gzip-compressed file, not a track file: open it with 7-Zip and give "
+             "trakcsv-tidy the file it holds\n"
+           : "gz.txt:1:1: error: this is a gzip-compressed file, not a track file: decompress it and give trakcsv-tidy "
+             "what it holds (gzip -dc gz.txt > track.txt, or gzip -dc gz.txt | trakcsv-tidy -)\n",
        2},
       {"MissingFile",
        {"missing.txt"},
@@ -143,8 +153,8 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("gz.txt", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03!k\x8e\x31\n", 15));
   const Outcome got = tidy(dir, GetParam().args, &kPacific);
   EXPECT_FALSE(got.timed_out);
-  EXPECT_EQ(got.out, GetParam().out);
-  EXPECT_EQ(got.err, GetParam().err);
+  EXPECT_EQ(got.out, e2e::as_received(GetParam().out));
+  EXPECT_EQ(got.err, e2e::as_received(GetParam().err));
   EXPECT_EQ(got.status, GetParam().status);
 }
 
@@ -153,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Tidy, TidyRuns, ::testing::ValuesIn(tidy_cases()),
 
 // ---------------------------------------------------------------------------------
 // The real files
+
+// The table as written, from the bytes received: on Windows each line feed has come as CR LF.
+std::string as_written(const std::string &received) {
+  std::string text = received;
+  if (e2e::target().windows) std::erase(text, '\r');
+  EXPECT_TRUE(e2e::as_received(text) == received) << "a line end that is not the host's";
+  return text;
+}
 
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
@@ -183,7 +201,7 @@ TEST(TidyRealData, PublishedFilesGiveTheirCounts) {
   TempDir dir;
   const Outcome got = tidy(dir, {pacific.string(), atlantic.string()});
   EXPECT_EQ(got.status, 0) << got.err;
-  const std::vector<std::string> rows = lines_of(got.out);
+  const std::vector<std::string> rows = lines_of(as_written(got.out));
   ASSERT_EQ(rows.size(), 1 + 31539 + 55605u);
   // Katrina's landfall in Louisiana, field by field.
   bool seen = false;
@@ -208,7 +226,7 @@ TEST(TidyRealData, CardArchiveAgreesWithTrakcsvRowByRow) {
   std::vector<std::string> rows;
   for (const std::string &line : lines_of(kept.out))
     if (line != " ") rows.push_back(line);
-  const std::vector<std::string> tidy_rows = lines_of(tidied.out);
+  const std::vector<std::string> tidy_rows = lines_of(as_written(tidied.out));
   ASSERT_EQ(rows.size(), 1 + 41286u);
   ASSERT_EQ(tidy_rows.size(), rows.size());
   for (std::size_t i = 1; i < rows.size(); ++i) {

@@ -2,9 +2,11 @@
 # Runs the end-to-end cases against the Windows build under Wine.
 #   tests/wine_e2e.sh HARNESS EXE [gtest options...]
 #   tests/wine_e2e.sh --skip REASON
-# HARNESS is the e2e_test program built for this machine (its own trakcsv is the
-# POSIX reference); EXE is trakcsv.exe. Each user that runs a case gets a Wine prefix
-# of its own in a scratch folder; one wine server is kept up for the whole run.
+# HARNESS is an end-to-end test program built for this machine: e2e_test (its own
+# trakcsv is the POSIX reference), check_test or tidy_test; EXE is the Windows build of
+# the program it tests: trakcsv.exe, trakcsv-check.exe or trakcsv-tidy.exe. Each user
+# that runs a case gets a Wine prefix of its own in a scratch folder; one wine server is
+# kept up for the whole run.
 # Exit status 77 means skipped, with the reason and what to install printed first.
 set -uo pipefail
 
