@@ -1,5 +1,6 @@
 # Installation and the packages made by CPack: the Debian package (the programs, their
-# manual pages, license and README) on POSIX systems, a ZIP for Windows.
+# manual pages, license, README and the user's pages of doc/) on POSIX systems, a ZIP for
+# Windows.
 include(GNUInstallDirs)
 include(cmake/license.cmake)
 
@@ -38,7 +39,9 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The license, and Debian's copyright file made from it in the machine-readable
 # format (license text indented by one blank, an empty line written " ."), so that
-# the two cannot disagree; the README beside them, which the manual page points to.
+# the two cannot disagree; the README beside them, with the pages it links to for users
+# in doc/ below it, so that its links hold where it is installed; the manual pages point
+# to them.
 string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REPLACE "\n" "\n " license_terms "${license_terms}")
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY CONTENT [[
@@ -52,6 +55,10 @@ License: Expat
 ]])
 install(FILES ${license_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(user_pages checking loading-recipes messages trakcsv-table windows)
+list(TRANSFORM user_pages PREPEND ${PROJECT_SOURCE_DIR}/doc/)
+list(TRANSFORM user_pages APPEND .md)
+install(FILES ${user_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

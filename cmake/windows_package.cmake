@@ -34,8 +34,12 @@ function(windows_text name)
     VERBATIM)
   set(texts ${texts} ${output} PARENT_SCOPE)
 endfunction()
+# README.txt takes parts of these pages (doc/windows-readme.md names them).
+set(readme_pages checking loading-recipes messages trakcsv-table windows)
+list(TRANSFORM readme_pages PREPEND ${PROJECT_SOURCE_DIR}/doc/)
+list(TRANSFORM readme_pages APPEND .md)
 windows_text(README.txt
-  SOURCES ${PROJECT_SOURCE_DIR}/doc/windows-readme.md ${PROJECT_SOURCE_DIR}/README.md
+  SOURCES ${PROJECT_SOURCE_DIR}/doc/windows-readme.md ${readme_pages}
   ARGS -DMODE=readme -DINPUT=${PROJECT_SOURCE_DIR}/doc/windows-readme.md -DVERSION=${PROJECT_VERSION})
 windows_text(trakcsv-manual.txt
   SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv.1

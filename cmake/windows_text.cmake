@@ -9,12 +9,14 @@
 # groff renders the page as plain text.
 #
 # readme: the frame INPUT, which holds what only Windows users need, with the parts of
-# README.md (beside the frame's folder) that its include lines name, rendered from
-# Markdown as plain text. `<!-- include: ## Heading -->` takes the body of that section of
-# README.md, its subsections too; `<!-- include: recipe NAME -->` the code block after the
-# README's line `<!-- recipe: NAME -->`. In what is taken, spans between `<!-- posix -->`
-# and `<!-- /posix -->` (whole lines or inside one) are left out. Every other HTML
-# comment is left out too, so a note to the README's authors never reaches its readers.
+# the pages that its include lines name, rendered from Markdown as plain text. A page is
+# named by its path in the sources (the parent of the frame's folder), as doc/messages.md.
+# `<!-- include: PAGE ## Heading -->` takes the body of that section of PAGE, its
+# subsections too (under the title, `# Title`, the lines before the first heading);
+# `<!-- include: PAGE recipe NAME -->` the code block after the page's line
+# `<!-- recipe: NAME -->`. In what is taken, spans between `<!-- posix -->` and
+# `<!-- /posix -->` (whole lines or inside one) are left out. Every other HTML comment is
+# left out too, so a note to the pages' authors never reaches their readers.
 cmake_minimum_required(VERSION 3.25)
 
 # Semicolons and square brackets would split or join CMake's lists of lines: they travel
@@ -89,18 +91,19 @@ function(render_manual)
 endfunction()
 
 # ---------------------------------------------------------------------------------
-# The README: the frame and the parts of README.md it takes
+# The README: the frame and the parts of the pages it takes
 
-# The body of the section of README.md under HEADING (e.g. "## Windows"): the lines after
-# it up to the next heading of the same or a higher level, outside code blocks; under the
-# title ("# trakcsv"), the lines up to the first heading.
-function(section_body readme heading out)
+# The body of the section of the page PAGE (its lines in LINES) under HEADING (e.g.
+# "## Usage"): the lines after it up to the next heading of the same or a higher level,
+# outside code blocks; under the title ("# Messages and exit status"), the lines up to
+# the first heading.
+function(section_body page lines heading out)
   string(REGEX MATCH "^#+" level "${heading}")
   string(LENGTH "${level}" depth)
   set(found OFF)
   set(fenced OFF)
   set(body "")
-  foreach(line IN LISTS readme)
+  foreach(line IN LISTS lines)
     if(found AND NOT fenced AND line MATCHES "^(#+) ")
       string(LENGTH "${CMAKE_MATCH_1}" other)
       if(other LESS_EQUAL depth OR depth EQUAL 1)
@@ -121,16 +124,16 @@ function(section_body readme heading out)
     endif()
   endforeach()
   if(NOT found)
-    message(FATAL_ERROR "README.md has no section \"${heading}\" for ${INPUT}")
+    message(FATAL_ERROR "${page} has no section \"${heading}\" for ${INPUT}")
   endif()
   set(${out} "${body}" PARENT_SCOPE)
 endfunction()
 
-# The code block after the README's line <!-- recipe: NAME -->, with its fences.
-function(recipe_block readme name out)
+# The code block after the line <!-- recipe: NAME --> of the page PAGE, with its fences.
+function(recipe_block page lines name out)
   set(found OFF)
   set(block "")
-  foreach(line IN LISTS readme)
+  foreach(line IN LISTS lines)
     if(line STREQUAL "<!-- recipe: ${name} -->")
       set(found ON)
     elseif(found)
@@ -142,13 +145,13 @@ function(recipe_block readme name out)
     endif()
   endforeach()
   if(NOT found)
-    message(FATAL_ERROR "README.md has no recipe \"${name}\" for ${INPUT}")
+    message(FATAL_ERROR "${page} has no recipe \"${name}\" for ${INPUT}")
   endif()
   set(${out} "${block}" PARENT_SCOPE)
 endfunction()
 
 # Leaves out the spans between <!-- posix --> and <!-- /posix -->.
-function(drop_posix_spans text out)
+function(drop_posix_spans page text out)
   while(TRUE)
     string(FIND "${text}" "<!-- posix -->" start)
     if(start EQUAL -1)
@@ -157,7 +160,7 @@ function(drop_posix_spans text out)
     string(SUBSTRING "${text}" ${start} -1 rest)
     string(FIND "${rest}" "<!-- /posix -->" length)
     if(length EQUAL -1)
-      message(FATAL_ERROR "README.md: a <!-- posix --> span without its <!-- /posix -->")
+      message(FATAL_ERROR "${page}: a <!-- posix --> span without its <!-- /posix -->")
     endif()
     string(SUBSTRING "${text}" 0 ${start} before)
     math(EXPR after "${start} + ${length} + 15")
@@ -172,12 +175,13 @@ function(drop_posix_spans text out)
 endfunction()
 
 # Inline Markdown as plain text: links give their words (between double quotes when they
-# name a section of the text), emphasis marks go, and a code span gives its text, between
-# backquotes when it starts or ends with a blank (which would be lost otherwise) or holds a
-# double quote (which would read as the text's own quoting): ` 600` and `"SYear"` show
-# which characters a field holds. Letters outside ASCII get their ASCII spelling.
+# name a section by its anchor, which is then a section of this text), emphasis marks go,
+# and a code span gives its text, between backquotes when it starts or ends with a blank
+# (which would be lost otherwise) or holds a double quote (which would read as the text's
+# own quoting): ` 600` and `"SYear"` show which characters a field holds. Letters outside
+# ASCII get their ASCII spelling.
 function(inline_text line out)
-  string(REGEX REPLACE "${open_bracket}([^${close_bracket}]*)${close_bracket}\\(#[^)]*\\)" "\"\\1\"" line "${line}")
+  string(REGEX REPLACE "${open_bracket}([^${close_bracket}]*)${close_bracket}\\([^)#]*#[^)]*\\)" "\"\\1\"" line "${line}")
   string(REGEX REPLACE "${open_bracket}([^${close_bracket}]*)${close_bracket}\\([^)]*\\)" "\\1" line "${line}")
   set(result "")
   while(TRUE)
@@ -320,22 +324,30 @@ endfunction()
 
 function(render_readme)
   get_filename_component(source_dir ${INPUT} DIRECTORY)
-  read_lines(${source_dir}/../README.md readme)
+  get_filename_component(source_dir ${source_dir} DIRECTORY)
   read_lines(${INPUT} frame)
 
-  # The frame with the README's parts taken in, as Markdown.
+  # The frame with the pages' parts taken in, as Markdown.
   set(markdown "")
   foreach(line IN LISTS frame)
-    if(line MATCHES "^<!-- include: recipe ([a-z-]+) -->$")
-      recipe_block("${readme}" ${CMAKE_MATCH_1} part)
-    elseif(line MATCHES "^<!-- include: (#+ .*) -->$")
-      section_body("${readme}" "${CMAKE_MATCH_1}" part)
-    else()
+    if(NOT line MATCHES "^<!-- include: ([^ ]+) (recipe ([a-z-]+)|(#+ .*)) -->$")
       string(APPEND markdown "${line}\n")
       continue()
     endif()
+    set(page ${CMAKE_MATCH_1})
+    set(recipe "${CMAKE_MATCH_3}")
+    set(heading "${CMAKE_MATCH_4}")
+    if(NOT EXISTS ${source_dir}/${page})
+      message(FATAL_ERROR "${INPUT} includes ${page}, which is not there")
+    endif()
+    read_lines(${source_dir}/${page} lines)
+    if(recipe STREQUAL "")
+      section_body(${page} "${lines}" "${heading}" part)
+    else()
+      recipe_block(${page} "${lines}" ${recipe} part)
+    endif()
     list(JOIN part "\n" part)
-    drop_posix_spans("${part}" part)
+    drop_posix_spans(${page} "${part}" part)
     string(APPEND markdown "${part}\n")
   endforeach()
   string(REPLACE "@VERSION@" "${VERSION}" markdown "${markdown}")

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the README's recipes for loading the table, exactly as the README writes them:
-# the block that makes hurdat.csv, then one loading recipe, in a scratch directory
+# Runs the recipes for loading trakcsv's table, exactly as doc/loading-recipes.md writes
+# them: the block that makes hurdat.csv, then one loading recipe, in a scratch directory
 # where hurdat-atl-1851-2010.txt is the given track file and trakcsv the built binary.
 # The recipe's output must be the expected answer for that track file. Exits 77 (a
 # skip) with the reason when the recipe's tool or the track file is missing.
-#   tests/recipes_test.sh RECIPE BINARY README TRACKFILE [names]
+#   tests/recipes_test.sh RECIPE BINARY PAGE TRACKFILE [names]
 #   RECIPE: sqlite, python-csv or duckdb; TRACKFILE: examples/sample.trk or
 #   the Atlantic archive. The DuckDB recipe runs with the npm package @duckdb/node-api
 #   installed in the folder TRAKCSV_NODE_MODULES names (a node_modules folder).
@@ -13,9 +13,9 @@
 #   the I, and CESAR with an acute accent in Latin-1. After the recipe a probe of what it
 #   loaded prints each storm's year, number, rows and name as hex of its bytes.
 set -uo pipefail
-recipe=${1:?usage: tests/recipes_test.sh RECIPE BINARY README TRACKFILE}
+recipe=${1:?usage: tests/recipes_test.sh RECIPE BINARY PAGE TRACKFILE}
 binary=${2:?}
-readme=${3:?}
+page=${3:?}
 track=${4:?}
 names=${5:-}
 
@@ -28,7 +28,7 @@ skip() {
   exit 77
 }
 
-# Each recipe: the README's blocks it takes, each with the file name it is saved as, the
+# Each recipe: the page's blocks it takes, each with the file name it is saved as, the
 # shell blocks that make its input after table.sh, the command that runs it, and its probe
 # (appended to the file the recipe saves, or run after it).
 case $recipe in
@@ -45,8 +45,8 @@ for fix in table:
 for (year, number, name), rows in sorted(storms.items()):
     print(f"{year}|{number}|{rows}|{name}")' ;;
   duckdb)
-    tool=node blocks=(duckdb-utf8:utf8.sh duckdb:fix.sql duckdb-node:fix.mjs) prepare=(utf8.sh)
-    run=(node fix.mjs) probe_file=fix.sql
+    tool=node blocks=(duckdb-utf8:utf8.sh duckdb:fix.sql duckdb-node:run-sql.mjs) prepare=(utf8.sh)
+    run=(node run-sql.mjs fix.sql) probe_file=fix.sql
     probe='SELECT SYear, Sn, count(*), hex(name) FROM fix GROUP BY SYear, Sn, name ORDER BY SYear, Sn;'
     modules=${TRAKCSV_NODE_MODULES:-}
     if [ -z "$modules" ] || [ ! -d "$modules/@duckdb/node-api" ]; then
@@ -94,12 +94,12 @@ if [ -n "$names" ]; then
 1992|10|3|4348524953544F42414C"
 fi
 
-# The fenced block after the line <!-- recipe: NAME --> of the README.
+# The fenced block after the line <!-- recipe: NAME --> of the page.
 block() {
   awk -v marker="<!-- recipe: $1 -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$readme"
+    inside { print }' "$page"
 }
 
 work=$(mktemp -d)
@@ -118,7 +118,7 @@ fi
 for part in table:table.sh "${blocks[@]}"; do
   block "${part%%:*}" >"$work/${part#*:}"
   if [ ! -s "$work/${part#*:}" ]; then
-    echo "FAILED: the README has no block <!-- recipe: ${part%%:*} -->"
+    echo "FAILED: $page has no block <!-- recipe: ${part%%:*} -->"
     exit 1
   fi
 done

@@ -6,13 +6,12 @@
 # gives to stop on the checker's errors and pass its warnings runs on the ZIP's sample.trk,
 # which converts, and on a copy with an error, which stops it before the table. Then the
 # Python recipe that README.txt gives for Python on Windows reads the table as it is. The
-# examples are taken from README.md and doc/windows-readme.md and must stand in README.txt
-# as they are.
-#   tests/wine_readme_example.sh ZIP README.md
+# examples are taken from the pages README.txt is made of (doc/windows.md,
+# doc/windows-readme.md and doc/loading-recipes.md) and must stand in README.txt as they are.
+#   tests/wine_readme_example.sh ZIP
 # Exit status 77 means skipped, with the reason printed.
 set -uo pipefail
-zip=${1:?usage: tests/wine_readme_example.sh ZIP README.md}
-readme=${2:?usage: tests/wine_readme_example.sh ZIP README.md}
+zip=${1:?usage: tests/wine_readme_example.sh ZIP}
 source=$(cd "$(dirname "$0")/.." && pwd)
 
 wine=$(command -v wine64 || true)
@@ -45,13 +44,13 @@ mkdir "$state/zip"
 (cd "$state/zip" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 readme_txt=$(tr -d '\r' <"$state/zip/README.txt")
 
-# The first fenced block of README.md that starts with the line FENCE; it must stand in
-# README.txt as a block indented by four blanks.
+# The first fenced block of the page PAGE that starts with the line FENCE; it must stand
+# in README.txt as a block indented by four blanks.
 block() {
-  awk -v fence="$1" '
+  awk -v fence="$2" '
     $0 == fence && !inside { inside = 1; next }
     inside && /^```/ { exit }
-    inside { print }' "$readme"
+    inside { print }' "$source/$1"
 }
 shown_as_is() {
   local indented
@@ -67,9 +66,9 @@ mkdir -p "$folder"
 (cd "$folder" && cmake -E tar xf "$zip") || fail "cannot unpack $zip into $destination"
 echo "unpacked into $destination: $(ls "$folder" | tr '\n' ' ')"
 
-example=$(block '```bat')
-[ -n "$example" ] || fail "README.md has no cmd example"
-shown_as_is "$example" || fail "README.txt does not show the cmd example as README.md has it"
+example=$(block doc/windows.md '```bat')
+[ -n "$example" ] || fail "doc/windows.md has no cmd example"
+shown_as_is "$example" || fail "README.txt does not show the cmd example as doc/windows.md has it"
 echo "the cmd example:"
 printf '%s\n' "$example"
 
@@ -126,9 +125,9 @@ if [ -z "$python" ]; then
 fi
 recipe=$(awk '$0 == "<!-- recipe: python-csv -->" { found = 1; next }
   found && /^```/ { if (inside) exit; inside = 1; next }
-  inside { print }' "$readme")
-[ -n "$recipe" ] || fail "README.md has no Python recipe"
-shown_as_is "$recipe" || fail "README.txt does not show the Python recipe as README.md has it"
+  inside { print }' "$source/doc/loading-recipes.md")
+[ -n "$recipe" ] || fail "doc/loading-recipes.md has no Python recipe"
+shown_as_is "$recipe" || fail "README.txt does not show the Python recipe as doc/loading-recipes.md has it"
 printf '%s\n' "$recipe" >"$data/fixes.py"
 answer=$(cd "$data" && "$python" fixes.py 2>&1)
 [ "$answer" = $'3\n1990|11|100|970' ] || fail "the Python recipe on the table of the cmd example printed: $answer"
