@@ -770,11 +770,6 @@ TEST(NegativeIntegerField, AgreesWithTheGeneralReading) {
         // The word reading takes the same fields, with the same values.
         ASSERT_EQ(negative_integer_word(field, w, &as_word), taken)
             << shown(std::string_view(field, static_cast<std::size_t>(w)));
-        std::int64_t nines = 0;
-        if (missing_integer_word(field, w, &nines)) {
-          ASSERT_TRUE(taken);
-          ASSERT_EQ(nines, in_place);
-        }
         if (!taken) continue;
         ASSERT_EQ(as_word, in_place);
         ++taken_fields;

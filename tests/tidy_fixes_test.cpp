@@ -24,7 +24,6 @@ hurdat2_header header_of(std::string_view basin, int number, int year, std::stri
   std::memset(h.name, ' ', sizeof h.name);
   name.copy(h.name + sizeof h.name - name.size(), name.size());
   h.lines = lines;
-  name_hurdat2_storm(h);
   return h;
 }
 
@@ -45,7 +44,8 @@ hurdat2_fix fix_of(int lat, char ns, int lon, char ew, int wind, int pressure, s
 }
 
 TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
-  const hurdat2_header cp = header_of("CP", 2, 1957, "IONE 2", 3);
+  tidy_fix cp;
+  begin_hurdat2_storm(cp, header_of("CP", 2, 1957, "IONE 2", 3));
   struct Case {
     const char *name;
     hurdat2_fix fix;
@@ -64,14 +64,15 @@ TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
   };
   for (const Case &c : cases) {
+    const hurdat2_values values = hurdat2_values_of(c.fix);
+    ASSERT_EQ(values.unreadable, nullptr) << c.name;
     tidy_fix out;
-    ASSERT_EQ(tidy_from_hurdat2(cp, c.fix, out).field, nullptr) << c.name;
+    tidy_from_hurdat2(cp, c.fix, values, out);
     EXPECT_EQ(row(out), c.row) << c.name;
   }
 }
 
-TEST(TidyFromHurdat2, NamesAFieldNoFixCanHold) {
-  const hurdat2_header cp = header_of("CP", 2, 1957, "IONE 2", 3);
+TEST(Hurdat2Values, NameAFieldNoFixCanHold) {
   struct Case {
     void (*damage)(hurdat2_fix &);
     std::string_view field;
@@ -86,10 +87,9 @@ TEST(TidyFromHurdat2, NamesAFieldNoFixCanHold) {
   for (const Case &c : cases) {
     hurdat2_fix f = fix_of(201, 'N', 1798, 'W', 75, 950, "   20");
     c.damage(f);
-    tidy_fix out;
-    const unreadable_field bad = tidy_from_hurdat2(cp, f, out);
-    ASSERT_NE(bad.field, nullptr) << c.field;
-    EXPECT_EQ(std::string_view(bad.field->name), c.field);
+    const hurdat2_values values = hurdat2_values_of(f);
+    ASSERT_NE(values.unreadable, nullptr) << c.field;
+    EXPECT_EQ(std::string_view(values.unreadable->name), c.field);
   }
 }
 

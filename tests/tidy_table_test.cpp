@@ -67,11 +67,7 @@ TEST(TidyRows, WriteEachColumn) {
          f.longitude = 5;
        },
        "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,-0.5,0.5,110,920,200,,,,,,,,,,,,20\n"},
-      {"NameWithACommaAndAQuote",
-       [](tidy_fix &f) {
-         std::strcpy(f.name, "A,\"B\"");
-         f.name_length = 5;
-       },
+      {"NameWithACommaAndAQuote", [](tidy_fix &f) { set_name_field(f, "  A,\"B\"", 7); },
        "AL122005,\"A,\"\"B\"\"\",2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
       {"BlankStageFlagIsNone",
        [](tidy_fix &f) {
@@ -103,8 +99,8 @@ TEST(TidyRows, HeaderNamesTheColumnsInOrder) {
 TEST(TidyRows, WidestRowFitsItsRoom) {
   tidy_fix f{};
   std::strcpy(f.id, "AL992005");
-  std::memset(f.name, '"', 19);
-  f.name_length = 19;
+  const char quotes[] = "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"";
+  set_name_field(f, quotes, 19);
   f.season = f.year = f.month = f.day = f.hour = f.minute = INT32_MIN + 1;
   f.latitude = f.longitude = f.wind = f.pressure = f.max_wind_radius = INT32_MIN + 1;
   for (std::int32_t &r : f.radii) r = INT32_MIN + 1;

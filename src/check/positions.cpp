@@ -69,6 +69,15 @@ text_position begin_card(track_positions &t) {
   return t.card_position;
 }
 
+text_position begin_line(track_positions &t, long long line) {
+  t.card_start = handed_out(t);
+  t.scanned = t.line_start = t.card_line_start = t.card_start;
+  t.line = line;
+  t.card_position = {line, 1};
+  t.carry_n = 0;
+  return t.card_position;
+}
+
 text_position position_of(track_positions &t, file_offset offset) {
   if (offset >= t.scanned) {
     count_to(t, offset);

@@ -36,6 +36,9 @@ void follow_stream(track_positions &t, stream *s);
 file_offset handed_out(track_positions &t);
 // Marks the start of a card read at the current offset and answers its position.
 text_position begin_card(track_positions &t);
+// Marks the start of a read at the current offset that the caller knows to be the start
+// of the given line (a layout of one line per statement): nothing is counted.
+text_position begin_line(track_positions &t, long long line);
 // The position of an offset at or after the current card's start.
 text_position position_of(track_positions &t, file_offset offset);
 // Copies the bytes from an offset at or after the current card's start into out, up to n

@@ -15,7 +15,6 @@ struct hurdat2_header {
   std::int32_t year;
   char name[19];  // right-aligned, blank-filled
   std::int32_t lines;
-  char storm_id[9];  // "AL122005", made once for the storm's fixes
 };
 
 // A data line as read; the missing values stay as the file writes them (-99, -999).

@@ -101,6 +101,9 @@ void convert_real(void *dest, const char *text, int kind);
   return true;
 }
 
+// The blanks in the places before a field of 1 <= w <= 4 characters in the last w of four.
+constexpr std::uint32_t blank_places(int w) { return 0x20202020u >> 1 >> (8 * w - 1); }
+
 // Four places of an I field as one word, its first character in the lowest byte: blanks,
 // then digits to the end, read as usual_integer_field takes them.
 [[gnu::always_inline]] inline bool usual_integer_word_placed(std::uint32_t x, std::int64_t *value) {
@@ -127,20 +130,7 @@ void convert_real(void *dest, const char *text, int kind);
   std::memcpy(&x, p, 4);
   // The field in the last w of four places (its first character in the lowest byte that
   // stays), blanks in the places before it.
-  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
-  return usual_integer_word_placed(x, value);
-}
-
-// The negative field that fills its width with nines, -999 in four places: the missing
-// value of fixed-column layouts, taken by one comparison of the word read at p.
-[[gnu::always_inline]] inline bool missing_integer_word(const char *p, int w, std::int64_t *value) {
-  constexpr std::uint32_t words[] = {0, 0, 0x392Du, 0x39392Du, 0x3939392Du};  // "-9" to "-999"
-  constexpr std::int64_t values[] = {0, 0, -9, -99, -999};
-  std::uint32_t x;
-  std::memcpy(&x, p, 4);
-  if (w < 2 || x << (32 - 8 * w) != words[w] << (32 - 8 * w)) return false;
-  *value = values[w];
-  return true;
+  return usual_integer_word_placed(x << (32 - 8 * w) | blank_places(w), value);
 }
 
 // A negative I field of 1 <= w <= 4 characters at p, as negative_integer_field takes it,
@@ -149,7 +139,7 @@ void convert_real(void *dest, const char *text, int kind);
 [[gnu::always_inline]] inline bool negative_integer_word(const char *p, int w, std::int64_t *value) {
   std::uint32_t x;
   std::memcpy(&x, p, 4);
-  x = x << (32 - 8 * w) | static_cast<std::uint32_t>(0x20202020u >> 1 >> (8 * w - 1));
+  x = x << (32 - 8 * w) | blank_places(w);
   // The first place that is not a blank, from the lowest byte; not the last place.
   const std::uint32_t marked = x ^ 0x20202020u;
   if (marked == 0) return false;

@@ -15,12 +15,28 @@
 
 namespace {
 
+// What a leaf routine reads a number with: its four places as one word, shifted up by the
+// field's shift with the blanks before it, and the word of the field filled with nines
+// (-999, the missing value of fixed-column layouts) with its value.
+struct read_leaf {
+  std::uint32_t blanks;
+  std::uint32_t nines_word;
+  std::int32_t nines_value;
+};
+
+// What a leaf routine writes with: the zeros of Iw.m as zero_places gives them, and the
+// glue after the field, at most sixteen bytes, as two words.
+struct write_leaf {
+  std::uint64_t zeros;
+  std::uint64_t glue_words[2];
+};
+
 // One item's field in the record, with what goes with it up to the next item's field.
 // An item of leaf_type (of size 4, or of the field's width for A) goes to the leaf
-// routine; any other to the general routine of the window. Writing, an I field of
-// 0 <= v < limit or an F field with one decimal, of at most eight places, is the word of
-// its last eight places (zeros for Iw.m as zero_places gives them) shifted down by shift
-// bits, and the glue, at most sixteen bytes, is the two glue words.
+// routine; any other to the general routine of the window. Reading, an I or F field of up
+// to four places is read as a word. Writing, an I field of 0 <= v < limit or an F field
+// with one decimal, of at most eight places, is the word of its last eight places shifted
+// down by shift bits.
 struct window_field {
   int offset;   // where the field stands in the record
   int walk_at;  // the field's span in the recorded walk
@@ -32,8 +48,10 @@ struct window_field {
   int glue_length;
   int limit;
   int shift;
-  std::uint64_t zeros;
-  std::uint64_t glue_words[2];
+  union {
+    read_leaf read;
+    write_leaf write;
+  };
 };
 
 // A kept format's record on the window: its fields by item number (the lead before the
@@ -81,17 +99,33 @@ void prepare_leaf(unit_mode mode, window_field &f) {
     const bool leaf = (f.type == BT_INTEGER && w <= 4) || (f.type == BT_REAL && f.m == 1 && w <= 4) ||
                       (f.type == BT_CHARACTER && w <= 16);
     f.leaf_type = leaf ? f.type : BT_NULL;
+    // A number's four places as one word: the field shifted to the last w, blanks before.
+    if (leaf && f.type != BT_CHARACTER) {
+      f.shift = 32 - 8 * w;
+      f.read.blanks = blank_places(w);
+      // No word of a field of one place is the one below: its blanks are not zeros.
+      if (w >= 2) {
+        std::uint32_t word = '-';
+        std::int32_t nines = 0;
+        for (int i = 1; i < w; ++i) {
+          word |= static_cast<std::uint32_t>('9') << 8 * i;
+          nines = 10 * nines + 9;
+        }
+        f.read.nines_word = word << f.shift | f.read.blanks;
+        f.read.nines_value = -nines;
+      }
+    }
     return;
   }
   if (f.glue_length > 16 || w > (f.type == BT_CHARACTER ? 16 : 8)) return;
-  std::memcpy(f.glue_words, span_glue + f.glue_at, static_cast<std::size_t>(f.glue_length));
+  std::memcpy(f.write.glue_words, span_glue + f.glue_at, static_cast<std::size_t>(f.glue_length));
   f.shift = 8 * (8 - w);
   if (f.type == BT_INTEGER) {
     if (f.m == 0 || f.m > w) return;
     int limit = 1;
     for (int i = 0; i < w && limit < 10000; ++i) limit *= 10;
     f.limit = limit;
-    f.zeros = zero_places(f.m);
+    f.write.zeros = zero_places(f.m);
   } else if (f.type == BT_REAL && f.m != 1) {
     return;
   }
@@ -165,11 +199,18 @@ void leave_window(int items_done) {
 // The field of the item in hand.
 [[gnu::always_inline]] inline const window_field *item_field() { return window.fields + g.item_count; }
 
+// The four places of a number read on the window, as usual_integer_word places them.
+[[gnu::always_inline]] inline std::uint32_t placed_word(const window_field *field) {
+  std::uint32_t x;
+  std::memcpy(&x, window.in + field->offset, 4);
+  return x << field->shift | field->read.blanks;
+}
+
 // The glue after a field written on the window, as two words: the window holds sixteen
 // bytes beyond the record for them (asserted when the record is laid out).
 [[gnu::always_inline]] inline void store_glue(char *out, const window_field *field) {
-  store_word(out + field->width, field->glue_words[0]);
-  store_word(out + field->width + 8, field->glue_words[1]);
+  store_word(out + field->width, field->write.glue_words[0]);
+  store_word(out + field->width + 8, field->write.glue_words[1]);
 }
 
 // The item routines on the window. The usual item is edited or converted in place by a
@@ -197,7 +238,7 @@ void write_integer_item(void *item, int size) {
   if (static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(field->limit))
     return write_window_field(BT_INTEGER, item, size);
   char *out = window.out + field->offset;
-  store_word(out, small_i_word(static_cast<unsigned>(v), field->zeros) >> field->shift);
+  store_word(out, small_i_word(static_cast<unsigned>(v), field->write.zeros) >> field->shift);
   store_glue(out, field);
 }
 
@@ -240,15 +281,27 @@ void write_character_item(void *item, int length) {
     return leave_window_with(type, item, size);
 }
 
+// A leaf integer that is neither a count nor filled with nines: a negative integer, or any
+// other field for the general routine. Out of line, so that the count's road stays short.
+[[gnu::noinline]] void read_negative_item(void *item) {
+  const window_field *field = item_field();
+  std::int64_t v;
+  if (!negative_integer_word(window.in + field->offset, field->width, &v))
+    return read_window_field(BT_INTEGER, item, 4);
+  const auto single = static_cast<std::int32_t>(v);
+  std::memcpy(item, &single, 4);
+}
+
 void read_integer_item(void *item, int size) {
   const window_field *field = item_field();
   std::int64_t v;
-  // A missing value's -999 is as usual in some layouts as a count is.
-  if (field->leaf_type != BT_INTEGER || size != 4 ||
-      !(usual_integer_word(window.in + field->offset, field->width, &v) ||
-        missing_integer_word(window.in + field->offset, field->width, &v) ||
-        negative_integer_word(window.in + field->offset, field->width, &v)))
-    return read_window_field(BT_INTEGER, item, size);
+  if (field->leaf_type != BT_INTEGER || size != 4) return read_window_field(BT_INTEGER, item, size);
+  const std::uint32_t x = placed_word(field);
+  if (x == field->read.nines_word) {
+    std::memcpy(item, &field->read.nines_value, 4);
+    return;
+  }
+  if (!usual_integer_word_placed(x, &v)) return read_negative_item(item);
   const auto single = static_cast<std::int32_t>(v);
   std::memcpy(item, &single, 4);
 }
@@ -256,7 +309,7 @@ void read_integer_item(void *item, int size) {
 void read_real_item(void *item, int size) {
   const window_field *field = item_field();
   std::int64_t tenths;
-  if (field->leaf_type != BT_REAL || size != 4 || !usual_integer_word(window.in + field->offset, field->width, &tenths))
+  if (field->leaf_type != BT_REAL || size != 4 || !usual_integer_word_placed(placed_word(field), &tenths))
     return read_window_field(BT_REAL, item, size);
   assert(tenths >= 0 && static_cast<std::size_t>(tenths) < single_tenths_table.size());
   std::memcpy(item, &single_tenths_table[static_cast<std::size_t>(tenths)], 4);

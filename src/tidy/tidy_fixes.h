@@ -6,20 +6,14 @@
 
 #include "best/storms.h"
 #include "hurdat2/hurdat2_reads.h"
+#include "hurdat2/hurdat2_values.h"
 #include "tidy/tidy_table.h"
 
-// A field that reads but that no fix can hold, and what it should hold ("a decimal point").
-struct unreadable_field {
-  const card_field *field;  // none when every field holds what it should
-  const char *expected;
-};
-// A HURDAT2 fix of the storm whose header line is h (named by name_hurdat2_storm). Answers
-// the field that no fix can hold: a position without its point or its hemisphere, a radius
-// of maximum wind that is neither blank, -999 nor an integer.
-unreadable_field tidy_from_hurdat2(const hurdat2_header &h, const hurdat2_fix &f, tidy_fix &out);
-
-// Makes the storm's id from its header line, once for all its fixes.
-void name_hurdat2_storm(hurdat2_header &h);
+// Makes the id, name and season that every fix of the storm whose header line is h
+// carries, once for all its fixes.
+void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h);
+// A HURDAT2 fix of the storm named so, with its line's values (which can all be held).
+void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat2_values &v, tidy_fix &out);
 
 // A storm of card fixes: its id and name, made once, and the year of its fixes so far.
 struct card_storm {

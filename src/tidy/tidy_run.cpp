@@ -29,6 +29,7 @@ struct source {
   const char *path;
   track_positions positions;
   text_position line_at;  // where the statement in progress began
+  stream *out;            // standard output's, found once for the file's rows
 };
 
 void write_out(const char *text, std::size_t n) {
@@ -37,7 +38,8 @@ void write_out(const char *text, std::size_t n) {
 
 void write_row(source &src, const tidy_fix &fix) {
   char row[TIDY_ROW_ROOM];
-  write_out(row, format_tidy_row(fix, row));
+  const std::size_t n = format_tidy_row(fix, row);
+  if (src.out != nullptr) write_to_stream(src.out, row, n);
   ++src.run->rows;
 }
 
@@ -108,9 +110,12 @@ const char *hurdat2_misplaced(source &src, bool header_due) {
 bool tidy_hurdat2(source &src) {
   static hurdat2_header h;
   static hurdat2_fix f;
+  static tidy_fix named;
   static tidy_fix row;
+  // Each statement reads one line: the lines are counted by the statements, not in the bytes.
+  long long line = 0;
   for (;;) {
-    src.line_at = begin_card(src.positions);
+    src.line_at = begin_line(src.positions, ++line);
     read_hurdat2_header(h);
     if (ioparm.library_return == LIBRARY_END) return true;
     char field[384];
@@ -123,18 +128,19 @@ bool tidy_hurdat2(source &src) {
       return false;
     }
     const text_position header_at = src.line_at;
-    name_hurdat2_storm(h);
+    begin_hurdat2_storm(named, h);
     for (int i = 1; i <= h.lines; ++i) {
-      src.line_at = begin_card(src.positions);
+      src.line_at = begin_line(src.positions, ++line);
       read_hurdat2_fix(f);
       const bool read = ioparm.library_return == LIBRARY_OK;
-      const unreadable_field bad = read ? tidy_from_hurdat2(h, f, row) : unreadable_field{nullptr, nullptr};
-      if (read && bad.field == nullptr) {
+      const hurdat2_values values = read ? hurdat2_values_of(f) : hurdat2_values{};
+      if (read && values.unreadable == nullptr) {
+        tidy_from_hurdat2(named, f, values, row);
         write_row(src, row);
         continue;
       }
       char due[160];
-      std::snprintf(due, sizeof due, "data line %d of %d of storm %s (header line %lld)", i, h.lines, h.storm_id,
+      std::snprintf(due, sizeof due, "data line %d of %d of storm %s (header line %lld)", i, h.lines, named.id,
                     header_at.line);
       if (!read) {
         const card_field &item =
@@ -143,14 +149,15 @@ bool tidy_hurdat2(source &src) {
         say_failure(src, field, item.kind == 'I', due, false);
         return false;
       }
+      const card_field *bad = values.unreadable;
       char bytes[8];
-      const int n = bytes_at(src.positions, src.positions.card_start + bad.field->column - 1, bad.field->width, bytes);
+      const int n = bytes_at(src.positions, src.positions.card_start + bad->column - 1, bad->width, bytes);
       char quoted[32];
       quote_bytes(bytes, n, quoted, sizeof quoted);
       char stop[512];
       stop_clause(src, false, stop, sizeof stop);
-      say_error(src, src.line_at.line, src.line_at.column + bad.field->column - 1, "the %s of %s holds %s, not %s; %s",
-                bad.field->name, due, quoted, bad.expected, stop);
+      say_error(src, src.line_at.line, src.line_at.column + bad->column - 1, "the %s of %s holds %s, not %s; %s",
+                bad->name, due, quoted, values.expected, stop);
       return false;
     }
   }
@@ -233,6 +240,7 @@ bool tidy_file(tidy_run &run, const char *path) {
   src = source{};
   src.run = &run;
   src.path = path;
+  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) src.out = u->s;
   if (!open_source(path)) {
     say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message);
     return false;

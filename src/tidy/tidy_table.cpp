@@ -55,6 +55,12 @@ struct row_writer {
       put(static_cast<char>('0' + value % 10));
     }
   }
+  // A year of four digits in two pairs; any other as an integer.
+  void year(std::int32_t value) {
+    if (value < 1000 || value > 9999) return integer(value);
+    put(digit_pairs + 2 * (value / 100), 2);
+    put(digit_pairs + 2 * (value % 100), 2);
+  }
   void two_digits(std::int32_t value) {
     if (value >= 0 && value < 100) return put(digit_pairs + 2 * value, 2);
     integer(value);
@@ -88,11 +94,11 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   row_writer w{out};
   w.put(fix.id, std::strlen(fix.id));
   w.comma();
-  w.text(fix.name, static_cast<std::size_t>(fix.name_length));
+  w.put(fix.name, static_cast<std::size_t>(fix.name_length));
   w.comma();
-  w.integer(fix.season);
+  w.year(fix.season);
   w.comma();
-  w.integer(fix.year);
+  w.year(fix.year);
   w.put('-');
   w.two_digits(fix.month);
   w.put('-');
@@ -117,14 +123,32 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   w.maybe(fix.wind);
   w.comma();
   w.maybe(fix.pressure);
-  for (const std::int32_t radius : fix.radii) {
-    w.comma();
-    w.maybe(radius);
+  // The radii are all missing before their analyses began: their commas in one piece.
+  bool any_radius = false;
+  for (const std::int32_t radius : fix.radii) any_radius |= radius != TIDY_MISSING;
+  if (!any_radius) {
+    static_assert(HURDAT2_RADII == 12);
+    w.put(",,,,,,,,,,,,", HURDAT2_RADII);
+  } else {
+    for (const std::int32_t radius : fix.radii) {
+      w.comma();
+      w.maybe(radius);
+    }
   }
   w.comma();
   w.maybe(fix.max_wind_radius);
   w.put('\n');
   return static_cast<std::size_t>(w.at - out);
+}
+
+void set_name_field(tidy_fix &fix, const char *name, int width) {
+  int first = 0;
+  while (first < width && name[first] == ' ') ++first;
+  int last = width;
+  while (last > first && name[last - 1] == ' ') --last;
+  row_writer w{fix.name};
+  w.text(name + first, static_cast<std::size_t>(last - first));
+  fix.name_length = static_cast<int>(w.at - fix.name);
 }
 
 std::int32_t normalized_longitude(std::int32_t tenths) {

@@ -114,9 +114,10 @@ Script format_after_a_full_walk_store() {
 // same values as the general reading, and the forms it does not take (a blank after the
 // minus, a minus alone) left to it. Read twice, so that the second read has a kept format.
 Script negative_integers_in_place() {
-  const std::string line = "-999 -99  -1 - 9   -\n";
-  std::vector<ScriptItem> items(5, to_read(ItemKind::integer, 4));
-  return Script{{"(i4,i4,i4,i4,i4)"},
+  // The fields filled with nines at three and two places come before the failure.
+  const std::string line = "-999 -99  -1-99-9 - 9   -\n";
+  std::vector<ScriptItem> items(7, to_read(ItemKind::integer, 4));
+  return Script{{"(i4,i4,i4,i3,i2,i4,i4)"},
                 line + line,
                 {read(0, items, Branches{true, true, true, true}), read(0, items, Branches{true, true, true, true})}};
 }
@@ -138,7 +139,8 @@ constexpr FixedScript kFixedScripts[] = {
      small_integers_through_a_kept_format},
     {"F_FormatAfterAFullWalkStore", "(i1) kept after (1023(i1)) filled the walk store writes 1, 2, 3 on three records",
      format_after_a_full_walk_store},
-    {"G_NegativeIntegersInPlace", "-999, -99 and -1 read on the window as the general reading reads them; '- 9' fails",
+    {"G_NegativeIntegersInPlace",
+     "-999, -99, -1 and -9 read on the window as the general reading reads them; '- 9' fails",
      negative_integers_in_place},
 };
 

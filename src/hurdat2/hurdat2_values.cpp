@@ -1,0 +1,38 @@
+// The values of a HURDAT2 data line: a position's hemisphere makes its sign, the radius of
+// maximum wind is an integer or blank.
+#include "hurdat2/hurdat2_values.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "io/read.h"
+
+namespace {
+
+// The layout's field by its place in the line, from 1.
+const card_field *field(int item) { return &hurdat2_fix_fields[item - 1]; }
+
+}  // namespace
+
+hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
+  hurdat2_values v{};
+  if (f.latitude_point != '.') return {field(9), "a decimal point", 0, 0, 0};
+  if (f.latitude_hemisphere != 'N' && f.latitude_hemisphere != 'S') return {field(11), "N or S", 0, 0, 0};
+  if (f.longitude_point != '.') return {field(13), "a decimal point", 0, 0, 0};
+  if (f.longitude_hemisphere != 'W' && f.longitude_hemisphere != 'E') return {field(15), "W or E", 0, 0, 0};
+  const std::int32_t latitude = 10 * f.latitude_degrees + f.latitude_tenths;
+  const std::int32_t longitude = 10 * f.longitude_degrees + f.longitude_tenths;
+  v.latitude = f.latitude_hemisphere == 'S' ? -latitude : latitude;
+  v.longitude = f.longitude_hemisphere == 'W' ? -longitude : longitude;
+  // The radius is read as text with the blank before it: a line of 120 columns ends
+  // before it and gives blanks. Its integer as an I field of its width reads it.
+  const char *text = f.max_wind_radius;
+  constexpr int width = sizeof f.max_wind_radius;
+  v.max_wind_radius = HURDAT2_NO_RADIUS;
+  if (std::memcmp(text, "     ", width) == 0) return v;
+  std::int64_t radius;
+  if (!usual_integer_field(text, width, &radius) && !negative_integer_field(text, width, &radius))
+    return {field(std::ssize(hurdat2_fix_fields)), "an integer", 0, 0, 0};
+  v.max_wind_radius = static_cast<std::int32_t>(radius);
+  return v;
+}

@@ -1,0 +1,21 @@
+// What a HURDAT2 data line's fields mean beyond their reading: a position from its degrees,
+// point, tenths and hemisphere, the radius of maximum wind from its text; the first field
+// that no fix can hold. trakcsv-tidy and trakcsv-check take a line's values from here.
+#pragma once
+
+#include <cstdint>
+
+#include "hurdat2/hurdat2_reads.h"
+
+// The value of a radius of maximum wind that a line of 120 columns does not give.
+inline constexpr std::int32_t HURDAT2_NO_RADIUS = INT32_MIN;
+
+struct hurdat2_values {
+  const card_field *unreadable;  // the first field no fix can hold; none when every one can
+  const char *expected;          // what it should hold: "a decimal point", "N or S"
+  std::int32_t latitude;         // tenths of a degree, north positive
+  std::int32_t longitude;        // tenths of a degree, east positive, as written (past 180 too)
+  std::int32_t max_wind_radius;  // as written (-999 for unknown), or HURDAT2_NO_RADIUS
+};
+
+hurdat2_values hurdat2_values_of(const hurdat2_fix &f);
