@@ -1,5 +1,6 @@
-// Micro-benchmarks of the converter's two per-line statements: the daily-card read
-// (line 26) from a track file on unit 3 and the row write (line 43) to /dev/null on unit 6.
+// Micro-benchmarks of the per-line statements: the converter's daily-card read (line 26)
+// from a track file on unit 3 and its row write (line 43) to /dev/null on unit 6, and
+// trakcsv-tidy's read of a HURDAT2 data line on unit 3.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "best/best.h"
+#include "hurdat2/hurdat2_reads.h"
 #include "io/io.h"
 #include "io/open.h"
 #include "io/transfer.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int CARDS_PER_FILE = 1 << 16;
 constexpr int ITEMS_PER_CARD = 22;
 constexpr int ITEMS_PER_ROW = 12;
+constexpr int ITEMS_PER_HURDAT2_LINE = 30;
 
 // The layer as init() leaves it, but with no unit connected yet.
 void reset_layer() {
@@ -60,17 +63,35 @@ std::string daily_card(int n) {
   return card;
 }
 
-// A temporary track file of daily cards, removed when the benchmark is done.
+// One HURDAT2 data line of 125 columns and a line feed: a synoptic time, sometimes a
+// landfall, positions and winds that wander, the wind radii on every other line and -999
+// (missing) on the rest, as the files since 2004 have them.
+std::string hurdat2_line(int n) {
+  constexpr const char *statuses[] = {"TS", "HU", "TD", "EX"};
+  char line[160];
+  int at =
+      std::snprintf(line, sizeof line, "%04d%02d%02d, %02d00, %c, %.2s, %2d.%dN, %3d.%dW, %3d, %4d", 1851 + n % 175,
+                    n % 12 + 1, n % 28 + 1, n % 4 * 6, n % 9 == 0 ? 'L' : ' ', statuses[n % 4], 10 + n * 7 % 35, n % 10,
+                    30 + n * 13 % 80, n * 3 % 10, 25 + n * 5 % 130, n % 3 == 0 ? -999 : 940 + n % 70);
+  for (int r = 0; r < HURDAT2_RADII; ++r)
+    at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), ", %4d",
+                        n % 2 == 0 ? -999 : 10 * (12 - r) + n % 50);
+  std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), ", %4d\n", n % 2 == 0 ? -999 : 15 + n % 40);
+  return line;
+}
+
+// A temporary track file of lines (daily cards, or HURDAT2 data lines), removed when the
+// benchmark is done.
 class CardFile {
  public:
-  CardFile() {
+  explicit CardFile(std::string (*make_line)(int) = daily_card) {
     const char *dir = std::getenv("TMPDIR");
     path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/trakcsv-bench-XXXXXX";
     const int fd = ::mkstemp(path_.data());
     if (fd < 0) std::abort();
     std::string block;
-    for (int n = 0; n < CARDS_PER_FILE; ++n) block += daily_card(n);
-    card_length_ = static_cast<int>(daily_card(0).size());
+    for (int n = 0; n < CARDS_PER_FILE; ++n) block += make_line(n);
+    card_length_ = static_cast<int>(make_line(0).size());
     for (std::size_t done = 0; done < block.size();) {
       const ssize_t put = ::write(fd, block.data() + done, block.size() - done);
       if (put <= 0) std::abort();
@@ -191,5 +212,42 @@ void BM_RowWrite(benchmark::State &state) {
   reset_layer();
 }
 BENCHMARK(BM_RowWrite);
+
+void BM_Hurdat2FixRead(benchmark::State &state) {
+  reset_layer();
+  const CardFile file(hurdat2_line);
+  connect_track_file(file.path());
+  static hurdat2_fix fix;
+  // The first line must decode to what hurdat2_line(0) wrote, or the figures measure nothing.
+  read_hurdat2_fix(fix);
+  if (ioparm.library_return != LIBRARY_OK || fix.year != 1851 || fix.hour != 0 || fix.record != 'L' ||
+      fix.latitude_degrees != 10 || fix.longitude_degrees != 30 || fix.wind != 25 || fix.pressure != -999 ||
+      fix.radii[11] != -999 || file.card_length() != 126) {
+    state.SkipWithError("the scratch HURDAT2 lines did not decode as written");
+    reset_layer();
+    return;
+  }
+  connect_track_file(file.path());
+  int lines_left = CARDS_PER_FILE;
+  for (auto _ : state) {
+    if (lines_left == 0) {
+      state.PauseTiming();
+      connect_track_file(file.path());
+      lines_left = CARDS_PER_FILE;
+      state.ResumeTiming();
+    }
+    read_hurdat2_fix(fix);
+    --lines_left;
+    benchmark::DoNotOptimize(fix);
+    benchmark::ClobberMemory();
+  }
+  const auto lines = static_cast<std::int64_t>(state.iterations());
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(lines * file.card_length());
+  state.counters["fields"] =
+      benchmark::Counter(static_cast<double>(lines * ITEMS_PER_HURDAT2_LINE), benchmark::Counter::kIsRate);
+  reset_layer();
+}
+BENCHMARK(BM_Hurdat2FixRead);
 
 }  // namespace

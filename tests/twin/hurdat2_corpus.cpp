@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "e2e/cards.h"
@@ -70,6 +71,13 @@ std::string joined(const std::vector<std::string> &lines, std::string_view end =
   return text;
 }
 
+// A name from its pieces, appended one by one.
+std::string name_of(std::initializer_list<std::string_view> pieces) {
+  std::string name;
+  for (const std::string_view piece : pieces) name += piece;
+  return name;
+}
+
 // A header line has a comma in column 9 and the count of data lines in 30-36.
 bool is_header(const std::string &line) { return line.size() == 37 && line[8] == ',' && line[28] == ','; }
 
@@ -86,20 +94,20 @@ void add_layout_damage(std::string_view text, std::vector<NamedTrack> &out) {
       const int count = std::atoi(lines[i].c_str() + 29);
       for (const std::string &wrong : {std::to_string(count + 1), std::to_string(count - 1), std::string("0"),
                                        std::string("-1"), std::string("x")})
-        out.push_back(
-            {"line-" + number + "-count-" + wrong, changed(i, 30, 7, e2e::printf_string("%7s", wrong.c_str()))});
+        out.push_back({name_of({"line-", number, "-count-", wrong}),
+                       changed(i, 30, 7, e2e::printf_string("%7s", wrong.c_str()))});
       continue;
     }
     if (i == 0 || !is_header(lines[i - 1])) continue;
     // The first data line of each storm: its hemispheres, and the line cut around its end.
     for (const auto &[column, letter] : {std::pair{28, 'S'}, {28, 'n'}, {36, 'E'}, {36, 'X'}})
-      out.push_back({"line-" + number + "-column-" + std::to_string(column) + "-" + letter,
+      out.push_back({name_of({"line-", number, "-column-", std::to_string(column), "-", std::string(1, letter)}),
                      changed(i, static_cast<std::size_t>(column), 1, std::string(1, letter))});
     for (const std::size_t column : {119u, 120u, 121u, 123u}) {
       if (column >= lines[i].size()) continue;
       std::vector<std::string> cut = lines;
       cut[i].resize(column);
-      out.push_back({"line-" + number + "-cut-at-" + std::to_string(column), joined(cut)});
+      out.push_back({name_of({"line-", number, "-cut-at-", std::to_string(column)}), joined(cut)});
     }
   }
   std::string lower(text);
