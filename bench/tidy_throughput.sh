@@ -103,7 +103,8 @@ measure() {
   counted=$count
   [[ -f $work/input.txt ]] || sh "$shared/perf/make_big.sh" "$copies" "$work/input.txt" "$file" 2>/dev/null
   bytes=$(stat -c %s "$work/input.txt")
-  read -r seconds peak < <(timed "$dir/$program" "$work/input.txt")
+  timed "$dir/$program" "$work/input.txt" >"$work/timed"  # not in a subshell: a failure ends the run
+  read -r seconds peak <"$work/timed"
   awk -v p="$program" -v l="$label" -v r="$rows" -v c="$count" -v b="$bytes" -v s="$seconds" -v k="$peak" 'BEGIN {
     printf "%-13s %-18s %7d %15d %10.0f %9.1f %9.3f %8.1f %9d\n", p, l, r, c, c / r, b / 1e6, s, b / 1e6 / s, k }'
 }
