@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "e2e/runner.h"
-#include "support/layer_fixture.h"
 #include "hurdat2/hurdat2_reads.h"
+#include "runtime/error.h"
+#include "support/layer_fixture.h"
 
 namespace {
 
@@ -112,9 +113,13 @@ TEST_F(Hurdat2Reads, DataLineGivesItsFieldsAtEitherLength) {
     SCOPED_TRACE(c.name);
     // A second line after it: the read takes its own line only.
     open_input(std::string(c.line) + "\n" + std::string(c.line) + "\r\n");
+    const bool ends_at_120 = c.line.size() == 120;
     for (int pass = 0; pass < 2; ++pass) {
       hurdat2_fix f{};
-      read_hurdat2_fix(f);
+      if (ends_at_120)
+        read_hurdat2_fix_120(f);
+      else
+        read_hurdat2_fix(f);
       ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
       const int date[] = {f.year, f.month, f.day, f.hour, f.minute};
       for (int i = 0; i < 5; ++i) EXPECT_EQ(date[i], c.date[i]) << i;
@@ -182,11 +187,34 @@ TEST_F(Hurdat2Reads, EveryLineOfThePublishedFilesReads) {
   }
 }
 
+// Read by the format of 125 columns, a line of 120 ends the statement at its last item,
+// the radius of maximum wind, with an end of record: no field is taken from the next line.
+TEST_F(Hurdat2Reads, LineOf120ColumnsEndsBeforeTheRadius) {
+  const std::string line =
+      "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,"
+      " -999, -999,\n";
+  open_input(line + line);
+  for (int pass = 0; pass < 2; ++pass) {
+    hurdat2_fix f{};
+    read_hurdat2_fix(f);
+    EXPECT_EQ(ioparm.library_return, LIBRARY_EOR);
+    EXPECT_EQ(last_taken_failure().item, static_cast<int>(std::size(hurdat2_fix_fields)));
+    EXPECT_EQ(f.radii[HURDAT2_RADII - 1], -999);
+  }
+  hurdat2_fix after{};
+  read_hurdat2_fix(after);
+  EXPECT_EQ(ioparm.library_return, LIBRARY_END);
+  close_units();
+}
+
 TEST(Hurdat2Formats, AreMadeFromTheLayout) {
   EXPECT_EQ(hurdat2_header_format.view(), "(a2,i2,i4,x,a19,x,i7)");
   EXPECT_EQ(hurdat2_fix_format.view(),
             "(i4,i2,i2,2x,i2,i2,2x,a1,2x,a2,2x,i2,a1,i1,a1,2x,i3,a1,i1,a1,2x,i3,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,"
             "2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,x,a5)");
+  EXPECT_EQ(hurdat2_fix_120_format.view(),
+            "(i4,i2,i2,2x,i2,i2,2x,a1,2x,a2,2x,i2,a1,i1,a1,2x,i3,a1,i1,a1,2x,i3,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,"
+            "2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4,2x,i4)");
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ std::string replaced(std::string text, const std::string &from, const std::strin
   return text.replace(text.find(from), from.size(), to);
 }
 
+// The file as a spreadsheet saves it: the blanks after each comma gone, the columns with them.
+std::string squeezed(const std::string &text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == ',')
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+  }
+  return out;
+}
+
 struct TidyCase {
   const char *name;
   std::vector<std::string> args;
@@ -95,6 +106,16 @@ std::vector<TidyCase> tidy_cases() {
       {"Hurdat2WithCrLfThenCards", {"pacific-crlf.txt", "ana.trk"}, kHeader + kPacificRows + card_rows("AL"), "", 0},
       {"CardsOfAnotherBasin", {"--card-basin", "EP", "ana.trk"}, kHeader + card_rows("EP"), "", 0},
       {"StandardInput", {"-"}, kHeader + kPacificRows, "", 0},
+      // Read by their comma-separated fields, the same rows.
+      {"ResavedBySpreadsheet", {"resaved.txt", "resaved-crlf.txt"}, kHeader + kPacificRows + kPacificRows, "", 0},
+      // A comma gone, the fields still in their columns: read there.
+      {"CommaMissingFieldsInColumns", {"no-comma.txt"}, kHeader + kPacificRows, "", 0},
+      {"LineCutBeforeItsLastField",
+       {"cut.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
+       "cut.txt:3:48: error: data line 2 of 2 of storm EP011949 (header line 1) ends after 47 columns, before the "
+       "34-knot radius NE; trakcsv-tidy stops here, after 1 row\n",
+       2},
       {"LetterInAWind",
        {"bad-wind.txt", "ana.trk"},
        kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
@@ -148,6 +169,10 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("pacific-crlf.txt", e2e::with_crlf(kPacific));
   dir.write("ana.trk", kCards);
   dir.write("bad-wind.txt", replaced(kPacific, "106.4W,  45,", "106.4W,  4x,"));
+  dir.write("resaved.txt", squeezed(kPacific));
+  dir.write("resaved-crlf.txt", e2e::with_crlf(squeezed(kPacific)));
+  dir.write("no-comma.txt", replaced(kPacific, "20.1N, 179.8W", "20.1N  179.8W"));
+  dir.write("cut.txt", replaced(kPacific, "106.4W,  45, -999, -999", "106.4W,  45, -999\n"));
   dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));
   dir.write("bad-card.trk", replaced(kCards, "2331007  55", "2331007  5O"));
   dir.write("gz.txt", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03!k\x8e\x31\n", 15));

@@ -118,6 +118,15 @@ int bytes_at(const track_positions &t, file_offset from, int n, char *out) {
   return i;
 }
 
+const char *card_bytes_in_place(const track_positions &t, int *n) {
+  int held;
+  file_offset at;
+  const char *buffer = fd_buffered(t.s, &held, &at);
+  if (buffer == nullptr || t.card_start < at || t.card_start >= at + held) return nullptr;
+  *n = static_cast<int>(at + held - t.card_start);
+  return buffer + (t.card_start - at);
+}
+
 int failed_field(track_positions &t, int width, char *out, int n, text_position *at) {
   file_offset end = handed_out(t);
   char last = 0;

@@ -45,6 +45,10 @@ text_position position_of(track_positions &t, file_offset offset);
 // and as far as they are still held; answers how many.
 int bytes_at(const track_positions &t, file_offset from, int n, char *out);
 
+// The bytes from the current card's start to the end of the stream's buffer, in place, and
+// how many (*n); none when the card began in a buffer since refilled.
+const char *card_bytes_in_place(const track_positions &t, int *n);
+
 // The field of the card in progress that a read failed in, of width bytes at most: the
 // last one taken, which ends where the layer stands, or before the line feed that cut it
 // short. Copies its bytes into out (up to n, as far as held), answers how many, and

@@ -51,5 +51,14 @@ inline constexpr card_field hurdat2_fix_fields[] = {
 };
 inline constexpr int HURDAT2_RADII = 12;
 
+// The columns of the commas that end the fields: a line whose commas stand elsewhere is
+// read by its comma-separated fields (a file re-saved by a spreadsheet).
+inline constexpr int hurdat2_header_commas[] = {9, 29, 37};
+inline constexpr int hurdat2_fix_commas[] = {9,  15, 18, 22, 29, 37, 42,  48,  54,  60,
+                                             66, 72, 78, 84, 90, 96, 102, 108, 114, 120};
+
 inline constexpr card_format_text hurdat2_header_text{hurdat2_header_fields};
 inline constexpr card_format_text hurdat2_fix_text{hurdat2_fix_fields};
+// A line of 120 columns, which ends before the radius of maximum wind.
+inline constexpr card_format_text hurdat2_fix_120_text{
+    std::span(hurdat2_fix_fields).first(std::size(hurdat2_fix_fields) - 1)};

@@ -1,6 +1,8 @@
 // The HURDAT2 reads: the items in the order of the layout's fields.
 #include "hurdat2/hurdat2_reads.h"
 
+#include <cstring>
+
 #include "io/io.h"
 #include "io/transfer.h"
 
@@ -18,7 +20,33 @@ void begin_read(hurdat2_line at, const format_text<N> &format) {
   ioparm.format_len = format.size();
   ioparm.end = 1;
   ioparm.err = ioparm.eor = 1;
+  // A line that ends before a field ends the statement there: its fields are never taken
+  // from the line after it.
+  ioparm.pad = "no";
+  ioparm.pad_len = 2;
   st_read();
+}
+
+// The fields of a data line up to the 64-knot radii.
+void transfer_fix_fields(hurdat2_fix &f) {
+  transfer_integer(&f.year, 4);
+  transfer_integer(&f.month, 4);
+  transfer_integer(&f.day, 4);
+  transfer_integer(&f.hour, 4);
+  transfer_integer(&f.minute, 4);
+  transfer_character(&f.record, 1);
+  transfer_character(f.status, sizeof f.status);
+  transfer_integer(&f.latitude_degrees, 4);
+  transfer_character(&f.latitude_point, 1);
+  transfer_integer(&f.latitude_tenths, 4);
+  transfer_character(&f.latitude_hemisphere, 1);
+  transfer_integer(&f.longitude_degrees, 4);
+  transfer_character(&f.longitude_point, 1);
+  transfer_integer(&f.longitude_tenths, 4);
+  transfer_character(&f.longitude_hemisphere, 1);
+  transfer_integer(&f.wind, 4);
+  transfer_integer(&f.pressure, 4);
+  for (std::int32_t &radius : f.radii) transfer_integer(&radius, 4);
 }
 
 }  // namespace
@@ -35,20 +63,14 @@ void read_hurdat2_header(hurdat2_header &h) {
 
 void read_hurdat2_fix(hurdat2_fix &f) {
   begin_read(LINE_HURDAT2_FIX_READ, hurdat2_fix_format);
-  for (std::int32_t *field : {&f.year, &f.month, &f.day, &f.hour, &f.minute}) transfer_integer(field, 4);
-  transfer_character(&f.record, 1);
-  transfer_character(f.status, sizeof f.status);
-  transfer_integer(&f.latitude_degrees, 4);
-  transfer_character(&f.latitude_point, 1);
-  transfer_integer(&f.latitude_tenths, 4);
-  transfer_character(&f.latitude_hemisphere, 1);
-  transfer_integer(&f.longitude_degrees, 4);
-  transfer_character(&f.longitude_point, 1);
-  transfer_integer(&f.longitude_tenths, 4);
-  transfer_character(&f.longitude_hemisphere, 1);
-  transfer_integer(&f.wind, 4);
-  transfer_integer(&f.pressure, 4);
-  for (std::int32_t &radius : f.radii) transfer_integer(&radius, 4);
+  transfer_fix_fields(f);
   transfer_character(f.max_wind_radius, sizeof f.max_wind_radius);
+  st_read_done();
+}
+
+void read_hurdat2_fix_120(hurdat2_fix &f) {
+  begin_read(LINE_HURDAT2_FIX_READ, hurdat2_fix_120_format);
+  transfer_fix_fields(f);
+  std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
   st_read_done();
 }

@@ -39,7 +39,13 @@ struct hurdat2_fix {
 
 inline constexpr format_text<hurdat2_header_text.length + 1> hurdat2_header_format{hurdat2_header_text.view()};
 inline constexpr format_text<hurdat2_fix_text.length + 1> hurdat2_fix_format{hurdat2_fix_text.view()};
+inline constexpr format_text<hurdat2_fix_120_text.length + 1> hurdat2_fix_120_format{hurdat2_fix_120_text.view()};
 
-// The reads; each leaves its outcome in ioparm.library_return.
+// The reads; each leaves its outcome in ioparm.library_return: an end of record where the
+// line ends before a field (a data line of 120 columns ends before the radius of maximum
+// wind, its last item).
 void read_hurdat2_header(hurdat2_header &h);
 void read_hurdat2_fix(hurdat2_fix &f);
+// A data line known to end at column 120, before the radius of maximum wind (then blank):
+// its record is then as long as the format's, and the fields are taken in place.
+void read_hurdat2_fix_120(hurdat2_fix &f);

@@ -29,9 +29,12 @@ hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
   const char *text = f.max_wind_radius;
   constexpr int width = sizeof f.max_wind_radius;
   v.max_wind_radius = HURDAT2_NO_RADIUS;
-  if (std::memcmp(text, "     ", width) == 0) return v;
   std::int64_t radius;
-  if (!usual_integer_field(text, width, &radius) && !negative_integer_field(text, width, &radius))
+  // The usual radius, " -999" or "   25", is the word of its last four places.
+  const bool word =
+      text[0] == ' ' && (usual_integer_word(text + 1, 4, &radius) || negative_integer_word(text + 1, 4, &radius));
+  if (word && radius == 0 && std::memcmp(text, "     ", width) == 0) return v;
+  if (!word && !usual_integer_field(text, width, &radius) && !negative_integer_field(text, width, &radius))
     return {field(std::ssize(hurdat2_fix_fields)), "an integer", 0, 0, 0};
   v.max_wind_radius = static_cast<std::int32_t>(radius);
   return v;

@@ -143,6 +143,8 @@ struct st_parameter {
   int file_len;
   const char *status;
   int status_len;
+  const char *pad;  // a READ's PAD= mode, "yes" or "no"; none for the unit's (yes)
+  int pad_len;
   int *iostat;
   enum library_return library_return;
 };
@@ -154,6 +156,7 @@ struct global_t {
   int first_item;
   int reversion_flag;
   unit_blank blank_status;
+  unit_pad pad_status;  // no: a field that a line feed cuts short ends the statement
   unit_sign sign_status;
   int scale_factor;
   int seen_dollar;

@@ -76,7 +76,7 @@ char *read_block(int *length) {
       sf_seen_eor = 0;
       return const_cast<char *>(window);
     }
-    if (current_unit->flags.pad == PAD_YES) {
+    if (g.pad_status == PAD_YES) {
       take_bytes(s, k + 1);
       sf_seen_eor = 1;
       *length = k;
@@ -111,7 +111,7 @@ char *read_block(int *length) {
       break;
     }
     if (*p == '\n') {
-      if (current_unit->flags.pad == PAD_NO) {
+      if (g.pad_status == PAD_NO) {
         generate_error(ERROR_EOR, nullptr);
         return nullptr;
       }

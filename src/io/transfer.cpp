@@ -3,6 +3,9 @@
 // routine; the statement end finishes the record.
 #include "io/transfer.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "io/format.h"
 #include "io/format_store.h"
 #include "io/format_walk.h"
@@ -13,6 +16,7 @@
 #include "io/unix.h"
 #include "io/write.h"
 #include "runtime/error.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -27,6 +31,31 @@ const item_routines *items = &list_items;
 bool item_taken() {
   ++g.item_count;
   return ioparm.library_return == LIBRARY_OK;
+}
+
+// A READ's PAD= mode, "yes" or "no" in any case with trailing blanks; false for another.
+bool statement_pad(const char *text, int length, unit_pad *pad) {
+  // As a statement usually writes it, without a call.
+  if (length == 2 && text[0] == 'n' && text[1] == 'o') {
+    *pad = PAD_NO;
+    return true;
+  }
+  length = fstrlen(text, length);
+  const auto is = [&](const char *word) {
+    const int n = static_cast<int>(std::strlen(word));
+    if (length != n) return false;
+    for (int i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+  };
+  if (is("yes")) {
+    *pad = PAD_YES;
+  } else if (is("no")) {
+    *pad = PAD_NO;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,6 +83,11 @@ void data_transfer_init(int read_flag) {
   sf_seen_eor = 0;
   current_unit->mode = g.mode;
   g.blank_status = current_unit->flags.blank;
+  g.pad_status = current_unit->flags.pad;
+  if (ioparm.pad != nullptr && !statement_pad(ioparm.pad, ioparm.pad_len, &g.pad_status)) {
+    generate_error(ERROR_BAD_OPTION, "Bad PAD parameter in READ statement");
+    return;
+  }
   g.sign_status = SIGN_S;  // no descriptor changes them: signs and scale stay
   g.scale_factor = 0;      // the defaults, which the editing assumes
   g.seen_dollar = 0;

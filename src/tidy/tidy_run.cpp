@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "best/best.h"
 #include "best/storms.h"
 #include "check/file_kind.h"
+#include "check/hurdat2_lines.h"
 #include "check/plausibility.h"
 #include "check/positions.h"
+#include "hurdat2/hurdat2_fields.h"
 #include "io/close.h"
 #include "io/open.h"
 #include "io/read.h"
@@ -69,24 +72,37 @@ void stop_clause(const source &src, bool checker_reads_it, char *out, std::size_
                 checker_reads_it ? src.path : "", checker_reads_it ? " lists every finding in the file" : "");
 }
 
+// A read that failed, as it was found: the layer's failure, and the field it failed in.
+struct read_failure {
+  taken_failure failure;
+  text_position at;
+  const char *bytes;
+  int n;
+};
+
+// The failure of the statement just ended, found now.
+read_failure failure_now(source &src, char *held, int room) {
+  read_failure f{last_taken_failure(), {}, held, 0};
+  if (f.failure.family == ERROR_READ_VALUE || f.failure.family == ERROR_READ_OVERFLOW)
+    f.n = failed_field(src.positions, bad_field_width, held, room, &f.at);
+  return f;
+}
+
 // A read that failed: the field and what it holds, or the end of the file where a line
 // was due.
-void say_failure(source &src, const char *field, bool integer, const char *due, bool checker_reads_it) {
-  const taken_failure &t = last_taken_failure();
+void say_failure(source &src, const read_failure &r, const char *field, bool integer, const char *due,
+                 bool checker_reads_it) {
   char stop[512];
   stop_clause(src, checker_reads_it, stop, sizeof stop);
-  if (t.family == ERROR_READ_VALUE || t.family == ERROR_READ_OVERFLOW) {
-    text_position p;
-    char held[32];
-    const int n = failed_field(src.positions, bad_field_width, held, sizeof held, &p);
+  if (r.failure.family == ERROR_READ_VALUE || r.failure.family == ERROR_READ_OVERFLOW) {
     char quoted[64];
-    quote_bytes(held, n, quoted, sizeof quoted);
-    say_error(src, p.line, p.column, "%s holds %s, which is not %s; %s", field, quoted,
+    quote_bytes(r.bytes, r.n, quoted, sizeof quoted);
+    say_error(src, r.at.line, r.at.column, "%s holds %s, which is not %s; %s", field, quoted,
               integer ? "an integer" : "a number", stop);
-  } else if (t.family == ERROR_END) {
+  } else if (r.failure.family == ERROR_END) {
     say_error(src, src.line_at.line, 0, "the file ends where %s is due; %s", due, stop);
   } else {
-    say_error(src, src.line_at.line, 0, "reading %s failed: %s; %s", due, t.message, stop);
+    say_error(src, src.line_at.line, 0, "reading %s failed: %s; %s", due, r.failure.message, stop);
   }
 }
 
@@ -107,6 +123,21 @@ const char *hurdat2_misplaced(source &src, bool header_due) {
   return "";
 }
 
+// A line that ends before its last field, which the read would take as blanks.
+void say_cut(const source &src, const hurdat2_line &l, std::span<const card_field> fields, const char *what) {
+  const card_field *cut = hurdat2_field_cut_by(fields, l.length);
+  char stop[512];
+  stop_clause(src, false, stop, sizeof stop);
+  say_error(src, src.line_at.line, l.length + 1, "%s ends after %d columns, before the %s; %s", what, l.length,
+            cut != nullptr ? cut->name : "last field", stop);
+}
+
+// The failure a HURDAT2 line's reading kept.
+read_failure kept_failure() {
+  const hurdat2_failure &k = last_hurdat2_failure();
+  return {k.failure, k.at, k.bytes, k.n};
+}
+
 bool tidy_hurdat2(source &src) {
   static hurdat2_header h;
   static hurdat2_fix f;
@@ -115,24 +146,31 @@ bool tidy_hurdat2(source &src) {
   // Each statement reads one line: the lines are counted by the statements, not in the bytes.
   long long line = 0;
   for (;;) {
-    src.line_at = begin_line(src.positions, ++line);
-    read_hurdat2_header(h);
-    if (ioparm.library_return == LIBRARY_END) return true;
+    src.line_at = {line + 1, 1};
+    const hurdat2_line header = read_hurdat2_header_line(src.positions, ++line, h);
+    if (header.reading == LINE_AT_END) return true;
     char field[384];
-    if (ioparm.library_return != LIBRARY_OK) {
-      const card_field &item =
-          hurdat2_header_fields[std::clamp<int>(last_taken_failure().item, 1, std::ssize(hurdat2_header_fields)) - 1];
+    if (header.reading == LINE_UNREADABLE) {
+      const card_field &item = hurdat2_header_fields[std::clamp<int>(last_hurdat2_failure().failure.item, 1,
+                                                                     std::ssize(hurdat2_header_fields)) -
+                                                     1];
       std::snprintf(field, sizeof field, "the %s of the header line at line %lld%s", item.name, src.line_at.line,
                     hurdat2_misplaced(src, true));
-      say_failure(src, field, item.kind == 'I', "a header line", false);
+      say_failure(src, kept_failure(), field, item.kind == 'I', "a header line", false);
+      return false;
+    }
+    if (header.reading == LINE_CUT) {
+      char what[64];
+      std::snprintf(what, sizeof what, "the header line at line %lld", src.line_at.line);
+      say_cut(src, header, hurdat2_header_fields, what);
       return false;
     }
     const text_position header_at = src.line_at;
     begin_hurdat2_storm(named, h);
     for (int i = 1; i <= h.lines; ++i) {
-      src.line_at = begin_line(src.positions, ++line);
-      read_hurdat2_fix(f);
-      const bool read = ioparm.library_return == LIBRARY_OK;
+      src.line_at = {line + 1, 1};
+      const hurdat2_line data = read_hurdat2_fix_line(src.positions, ++line, f);
+      const bool read = data.reading == LINE_IN_COLUMNS || data.reading == LINE_BY_FIELDS;
       const hurdat2_values values = read ? hurdat2_values_of(f) : hurdat2_values{};
       if (read && values.unreadable == nullptr) {
         tidy_from_hurdat2(named, f, values, row);
@@ -142,20 +180,31 @@ bool tidy_hurdat2(source &src) {
       char due[160];
       std::snprintf(due, sizeof due, "data line %d of %d of storm %s (header line %lld)", i, h.lines, named.id,
                     header_at.line);
+      if (data.reading == LINE_CUT) {
+        say_cut(src, data, hurdat2_fix_fields, due);
+        return false;
+      }
       if (!read) {
+        const read_failure failure =
+            data.reading == LINE_AT_END ? read_failure{last_taken_failure(), {}, nullptr, 0} : kept_failure();
         const card_field &item =
-            hurdat2_fix_fields[std::clamp<int>(last_taken_failure().item, 1, std::ssize(hurdat2_fix_fields)) - 1];
+            hurdat2_fix_fields[std::clamp<int>(failure.failure.item, 1, std::ssize(hurdat2_fix_fields)) - 1];
         std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due, hurdat2_misplaced(src, false));
-        say_failure(src, field, item.kind == 'I', due, false);
+        say_failure(src, failure, field, item.kind == 'I', due, false);
         return false;
       }
       const card_field *bad = values.unreadable;
+      char stop[512];
+      stop_clause(src, false, stop, sizeof stop);
+      if (data.reading == LINE_BY_FIELDS) {
+        say_error(src, src.line_at.line, 0, "the %s of %s, read by its comma-separated fields, is not %s; %s",
+                  bad->name, due, values.expected, stop);
+        return false;
+      }
       char bytes[8];
       const int n = bytes_at(src.positions, src.positions.card_start + bad->column - 1, bad->width, bytes);
       char quoted[32];
       quote_bytes(bytes, n, quoted, sizeof quoted);
-      char stop[512];
-      stop_clause(src, false, stop, sizeof stop);
       say_error(src, src.line_at.line, src.line_at.column + bad->column - 1, "the %s of %s holds %s, not %s; %s",
                 bad->name, due, quoted, values.expected, stop);
       return false;
@@ -211,7 +260,8 @@ bool tidy_cards(source &src) {
     std::snprintf(card, sizeof card, "the trailer card of the storm whose header card is line %lld", steps.header_line);
   char field[256];
   std::snprintf(field, sizeof field, "%s of %s", label, card);
-  say_failure(src, field, f == nullptr || f->kind == 'I', card, true);
+  char held[32];
+  say_failure(src, failure_now(src, held, sizeof held), field, f == nullptr || f->kind == 'I', card, true);
   return false;
 }
 

@@ -92,9 +92,12 @@ struct row_writer {
 
 std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   row_writer w{out};
-  w.put(fix.id, std::strlen(fix.id));
+  // The id is eight characters but where a basin's byte ends it early; the name is
+  // copied with its whole room, which the row has, and the row goes on after its length.
+  w.put(fix.id, fix.id[7] != '\0' ? 8 : std::strlen(fix.id));
   w.comma();
-  w.put(fix.name, static_cast<std::size_t>(fix.name_length));
+  std::memcpy(w.at, fix.name, sizeof fix.name);
+  w.at += fix.name_length;
   w.comma();
   w.year(fix.season);
   w.comma();
@@ -152,6 +155,7 @@ void set_name_field(tidy_fix &fix, const char *name, int width) {
 }
 
 std::int32_t normalized_longitude(std::int32_t tenths) {
+  if (tenths >= -1800 && tenths < 1800) return tenths;
   constexpr std::int32_t turn = 3600;
   std::int32_t east = (tenths + 1800) % turn;
   if (east < 0) east += turn;

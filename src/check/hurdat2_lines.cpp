@@ -1,0 +1,142 @@
+// A HURDAT2 line read in columns, then checked by its commas; read by its fields where they
+// stand elsewhere. The line's bytes come from the positions' follower, which keeps them
+// across a refill of the stream's buffer.
+#include "check/hurdat2_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "hurdat2/hurdat2_fields.h"
+#include "io/io.h"
+#include "io/read.h"
+#include "io/transfer.h"
+#include "io/unix.h"
+
+namespace {
+
+// The longest line that is read by its fields.
+constexpr int LINE_ROOM = 256;
+
+// Ends the line that a failed read left: a statement of no items goes to the next line.
+void skip_rest_of_line() {
+  ioparm = st_parameter{};
+  ioparm.unit = TRACK_UNIT;
+  ioparm.format = "()";
+  ioparm.format_len = 2;
+  ioparm.end = 1;
+  ioparm.err = ioparm.eor = 1;
+  st_read();
+  st_read_done();
+}
+
+// The current line's bytes without its line end, in the stream's buffer where they all are
+// or else copied into room; its length, or -1 for a line longer than the room.
+int line_bytes(const track_positions &t, const char **line, char (&room)[LINE_ROOM]) {
+  int n;
+  *line = card_bytes_in_place(t, &n);
+  if (*line == nullptr || n < LINE_ROOM) {
+    n = bytes_at(t, t.card_start, LINE_ROOM, room);
+    *line = room;
+  }
+  const auto *lf =
+      static_cast<const char *>(std::memchr(*line, '\n', static_cast<std::size_t>(std::min(n, LINE_ROOM))));
+  if (lf != nullptr) return static_cast<int>(lf - *line);
+  return n < LINE_ROOM ? n : -1;
+}
+
+hurdat2_failure kept;
+
+// Keeps the formatted read's failure before anything else is read.
+void keep_failure(track_positions &t) {
+  kept.failure = last_taken_failure();
+  kept.n = 0;
+  if (kept.failure.family == ERROR_READ_VALUE || kept.failure.family == ERROR_READ_OVERFLOW)
+    kept.n = failed_field(t, bad_field_width, kept.bytes, sizeof kept.bytes, &kept.at);
+}
+
+// The line a read has just taken whole, in place where the buffer holds it: its length
+// is what the statement took, without the line feed. Answers -1 where it is not in place.
+int taken_line(track_positions &t, const char **line) {
+  int held;
+  *line = card_bytes_in_place(t, &held);
+  const auto taken = static_cast<int>(handed_out(t) - t.card_start);
+  if (*line == nullptr || taken > held || taken == 0) return -1;
+  return (*line)[taken - 1] == '\n' ? taken - 1 : taken;
+}
+
+// A data line of 120 columns, which ends before the radius of maximum wind: the read
+// stops there with an end of record at its last item, which is then blank.
+bool ends_before_its_radius(track_positions &t, hurdat2_fix &f) {
+  if (ioparm.library_return != LIBRARY_EOR ||
+      last_taken_failure().item != static_cast<int>(std::size(hurdat2_fix_fields)))
+    return false;
+  if (handed_out(t) - t.card_start != hurdat2_fix_commas[std::size(hurdat2_fix_commas) - 1] + 1) return false;
+  std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
+  return true;
+}
+bool ends_before_its_radius(track_positions & /*t*/, hurdat2_header & /*h*/) { return false; }
+
+template <const auto &Commas, typename Record, typename Read, typename ReadFields>
+hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read, ReadFields read_fields) {
+  hurdat2_line l{};
+  begin_line(t, line);
+  read(r);
+  if (ioparm.library_return == LIBRARY_END) {
+    l.reading = LINE_AT_END;
+    return l;
+  }
+  const bool in_columns = ioparm.library_return == LIBRARY_OK || ends_before_its_radius(t, r);
+  const char *bytes;
+  if (in_columns) {
+    const int taken = taken_line(t, &bytes);
+    if (taken >= 0 && hurdat2_commas_in_columns<Commas>(bytes, taken)) {
+      l.reading = LINE_IN_COLUMNS;
+      l.length = taken;
+      return l;
+    }
+  } else {
+    keep_failure(t);
+    // An end of record has taken the line feed; any other failure stops inside the line.
+    if (ioparm.library_return != LIBRARY_EOR) skip_rest_of_line();
+  }
+  // The line from where the follower keeps it (across a refill too).
+  char room[LINE_ROOM];
+  const int n = line_bytes(t, &bytes, room);
+  l.length = n;
+  if (in_columns && n >= 0 && hurdat2_commas_in_columns<Commas>(bytes, n)) {
+    l.reading = LINE_IN_COLUMNS;
+    return l;
+  }
+  static Record by_fields;
+  by_fields = Record{};
+  if (n >= 0 && read_fields(bytes, n, by_fields)) {
+    r = by_fields;
+    l.reading = LINE_BY_FIELDS;
+    return l;
+  }
+  // Fields in their columns that a comma does not separate: the formatted read holds.
+  // A line that ends before a field has failed with an end of record, and is cut.
+  const bool cut = !in_columns && ioparm.library_return == LIBRARY_EOR;
+  l.reading = in_columns ? LINE_IN_COLUMNS : cut ? LINE_CUT : LINE_UNREADABLE;
+  l.commas_moved = in_columns;
+  return l;
+}
+
+}  // namespace
+
+const hurdat2_failure &last_hurdat2_failure() { return kept; }
+
+hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h) {
+  return read_line<hurdat2_header_commas>(t, line, h, read_hurdat2_header, read_hurdat2_header_fields);
+}
+
+hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_fix &f) {
+  // A line of 120 columns, seen by its line feed in the bytes ahead, is read by the format
+  // that ends there, whose record is as long as the line.
+  constexpr int last_comma = hurdat2_fix_commas[std::size(hurdat2_fix_commas) - 1];
+  const char *ahead;
+  const bool ends_at_120 = peek_bytes(t.s, &ahead) > last_comma && ahead[last_comma] == '\n';
+  return read_line<hurdat2_fix_commas>(t, line, f, ends_at_120 ? read_hurdat2_fix_120 : read_hurdat2_fix,
+                                       read_hurdat2_fix_fields);
+}

@@ -1,0 +1,36 @@
+// The lines of a HURDAT2 file as trakcsv-tidy and trakcsv-check both read them: by the
+// layout's formatted read, or, where the commas stand in other columns (a file re-saved by
+// a spreadsheet), by the line's comma-separated fields; a failure kept as it was found.
+#pragma once
+
+#include "check/positions.h"
+#include "hurdat2/hurdat2_reads.h"
+#include "runtime/error.h"
+
+enum hurdat2_reading {
+  LINE_IN_COLUMNS,  // the formatted read, with the commas in their columns (or fields that read there)
+  LINE_BY_FIELDS,   // the commas elsewhere: read by its comma-separated fields
+  LINE_UNREADABLE,  // neither reads: the formatted read's failure is kept
+  LINE_CUT,         // the line ends before its last field, which would read as blanks
+  LINE_AT_END,      // the file ends where the line is due
+};
+
+struct hurdat2_line {
+  hurdat2_reading reading;
+  bool commas_moved;  // read in columns although a comma is not in its place
+  int length;         // the line's length, without its line end (where it was looked at)
+};
+
+// The formatted read's failure, kept for a line that reads neither way: what the layer
+// said, and the field it failed in.
+struct hurdat2_failure {
+  taken_failure failure;
+  text_position at;
+  char bytes[16];
+  int n;
+};
+const hurdat2_failure &last_hurdat2_failure();
+
+// Reads line number `line` (counted by the statements) as a header line or a data line.
+hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h);
+hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_fix &f);

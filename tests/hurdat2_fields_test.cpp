@@ -1,0 +1,101 @@
+// HURDAT2 lines read by their comma-separated fields: the records that the formatted reads
+// give for the same lines in their columns, and the lines whose fields are not the layout's.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "hurdat2/hurdat2_fields.h"
+#include "support/layer_fixture.h"
+
+namespace {
+
+// The line with every blank after a comma taken out, as a spreadsheet saves it.
+std::string squeezed(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    out += line[i];
+    if (line[i] == ',')
+      while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
+  }
+  return out;
+}
+
+using Hurdat2Fields = LayerStateTest;
+
+// Each line in its columns, read by the formatted read, and squeezed, read by its fields:
+// the same record byte for byte.
+TEST_F(Hurdat2Fields, GiveTheRecordsOfTheFormattedReads) {
+  const std::string_view fixes[] = {
+      "20050829, 1110, L, HU, 29.3N,  89.6W, 110,  920,  200,  180,  120,  150,  100,   90,   60,   80,   75,   60,"
+      "   40,   50,   20",
+      "19570909, 1200,  , ET,  5.1S, 179.9E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,"
+      " -999, -999, -999",
+  };
+  for (const std::string_view line : fixes) {
+    SCOPED_TRACE(line);
+    open_input(std::string(line) + "\n");
+    hurdat2_fix in_columns{};
+    read_hurdat2_fix(in_columns);
+    ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
+    close_units();
+    const std::string by_fields_line = squeezed(line);
+    hurdat2_fix by_fields{};
+    ASSERT_TRUE(read_hurdat2_fix_fields(by_fields_line.data(), static_cast<int>(by_fields_line.size()), by_fields));
+    EXPECT_EQ(std::memcmp(&in_columns, &by_fields, sizeof by_fields), 0);
+  }
+  const std::string_view header = "CP021957,             IONE 2,      2,";
+  open_input(std::string(header) + "\n");
+  hurdat2_header in_columns{};
+  read_hurdat2_header(in_columns);
+  ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
+  close_units();
+  const std::string by_fields_line = squeezed(header);
+  hurdat2_header by_fields{};
+  ASSERT_TRUE(read_hurdat2_header_fields(by_fields_line.data(), static_cast<int>(by_fields_line.size()), by_fields));
+  EXPECT_EQ(std::memcmp(&in_columns, &by_fields, sizeof by_fields), 0);
+}
+
+TEST(Hurdat2FieldsOf, LinesThatAreNotTheLayoutsDoNotRead) {
+  const std::string fix =
+      "19490611,0000,,TS,20.2N,106.3W,45,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,"
+      "-999,";
+  struct Case {
+    const char *name;
+    std::string line;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"TrailingComma", fix, true},
+      {"WithRadius", fix + "25", true},
+      {"RadiusAndComma", fix + "25,", true},
+      {"FieldMore", fix + "25,1", false},
+      {"RadiusMissing", fix.substr(0, fix.size() - 6), false},
+      {"TimeOfThreeDigits", "19490611,000,,TS" + fix.substr(16), false},
+      {"LatitudeWithoutPoint", "19490611,0000,,TS,202N" + fix.substr(23), false},
+      {"WindNotANumber", "19490611,0000,,TS,20.2N,106.3W,4x" + fix.substr(33), false},
+      {"StatusOfThree", "19490611,0000,,TSS" + fix.substr(17), false},
+  };
+  for (const Case &c : cases) {
+    hurdat2_fix f{};
+    EXPECT_EQ(read_hurdat2_fix_fields(c.line.data(), static_cast<int>(c.line.size()), f), c.reads) << c.name;
+  }
+  const std::string_view headers[] = {"AL011851,UNNAMED", "AL01185,UNNAMED,14,", "AL011851,UNNAMED,14,3,",
+                                      "AL011851,A NAME LONGER THAN NINETEEN,14,"};
+  for (const std::string_view h : headers) {
+    hurdat2_header header{};
+    EXPECT_FALSE(read_hurdat2_header_fields(h.data(), static_cast<int>(h.size()), header)) << h;
+  }
+}
+
+TEST(Hurdat2FieldsOf, CommasInTheirColumns) {
+  const std::string line = "EP011949,            UNNAMED,      7,";
+  EXPECT_TRUE(hurdat2_commas_in_columns<hurdat2_header_commas>(line.data(), static_cast<int>(line.size())));
+  EXPECT_FALSE(hurdat2_commas_in_columns<hurdat2_header_commas>(line.data(), 36));
+  std::string moved = line;
+  moved[28] = ' ';
+  EXPECT_FALSE(hurdat2_commas_in_columns<hurdat2_header_commas>(moved.data(), static_cast<int>(moved.size())));
+}
+
+}  // namespace
