@@ -422,6 +422,50 @@ TEST_F(ReadTest, FailureStopsTheStatementAtItsField) {
   EXPECT_EQ(read_characters("(a3)", 3), " 56");
 }
 
+// A READ's PAD= mode: padded, a field that a line feed cuts short ends there and the next
+// field is read from the line after; not padded, the statement ends at that field with an
+// end of record, the line feed taken. Any other mode is a bad option.
+TEST_F(ReadTest, PadModeOfAStatement) {
+  struct Case {
+    const char *name;
+    const char *pad;
+    library_return outcome;
+    std::int32_t second, third;
+    const char *next;  // what the next statement reads
+  };
+  const Case cases[] = {
+      {"UnitsModePads", nullptr, LIBRARY_OK, 3, 34, "NEXT"},
+      {"Yes", "yes", LIBRARY_OK, 3, 34, "NEXT"},
+      {"No", "no", LIBRARY_EOR, -1, -1, "34  "},
+      {"NoInCapitalsWithBlanks", "NO  ", LIBRARY_EOR, -1, -1, "34  "},
+      {"Other", "maybe", LIBRARY_ERROR, -1, -1, "12 3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_input("12 3\n34\nNEXT\n");
+    std::int32_t first = -1, second = -1, third = -1;
+    filename = "best";
+    ioparm.unit = 3;
+    ioparm.format = "(i2,i4,i2)";
+    ioparm.format_len = 10;
+    ioparm.err = ioparm.eor = 1;
+    if (c.pad != nullptr) {
+      ioparm.pad = c.pad;
+      ioparm.pad_len = static_cast<int>(std::strlen(c.pad));
+    }
+    st_read();
+    transfer_integer(&first, 4);
+    transfer_integer(&second, 4);
+    transfer_integer(&third, 4);
+    st_read_done();
+    EXPECT_EQ(ioparm.library_return, c.outcome);
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(third, c.third);
+    EXPECT_EQ(read_characters("(a4)", 4), c.next);
+    close_units();
+  }
+}
+
 // ---- Short cards ----------------------------------------------------------------
 
 // Cards of a storm of this test's own.

@@ -25,5 +25,7 @@ void library_end() {
   ioparm.file_len = 0;
   ioparm.status = nullptr;
   ioparm.status_len = 0;
+  ioparm.pad = nullptr;
+  ioparm.pad_len = 0;
   ioparm.iostat = nullptr;
 }
