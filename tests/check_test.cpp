@@ -114,6 +114,24 @@ void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
 
 const std::string kCleanSummary = "t.trk: trakcsv converts it: 3 storms, 30 rows; ";
 
+// Three HURDAT2 storms with findings: a time repeated, a wind off the 5-knot steps,
+// pressure 0; an id used twice, radii out of order, a move too fast, codes outside their
+// sets; a last storm re-saved, with a day past the month's end.
+const std::string kHurdat2Findings =
+    "EP011949,            UNNAMED,      2,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.4W,  47,    0, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "EP011949,             IONE 2,      2,\n"
+    "19490612, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,  120,   40,   50,   30,   20,   "
+    "20,   25,   20\n"
+    "19490612, 1800, Q, ET, 39.7N, 159.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999, -999\n"
+    "CP011950,UNNAMED,2,\n"
+    "19500230,0000,,TD,10.0N,150.0W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n"
+    "19500301,0000,,TD,10.0N,150.5W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n";
+
 std::vector<CheckCase> check_cases() {
   // ZELDA's last fix (line 13, columns 64-66: 198) and GUSTAV's first (line 2, 13-15: 250).
   return {
@@ -127,15 +145,43 @@ std::vector<CheckCase> check_cases() {
            quoted_report(20, "Bad value during integer read") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
+      // A HURDAT2 file is checked as trakcsv-tidy reads it; this one is cut after its first fix.
       {"Hurdat2",
        "AL011851,            UNNAMED,     14,\n"
        "18510625, 0000,  , HU, 28.0N,  94.8W,  80, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
        "-999, -999, -999,\n",
-       std::string("t.trk:1:1: error: this is the comma-separated HURDAT2 layout (a first line such as \"AL011851, "
-                   "UNNAMED, 14,\"): trakcsv reads only the older fixed-column card layout of HURDAT; trakcsv stops at "
-                   "line 1, after 0 storms and 0 rows, with status 2 and the report:\n") +
-           quoted_report(20, "Bad value during integer read") +
-           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n"
+       "t.trk:3: error: the file ends where data line 2 of 14 of storm AL011851 (header line 1) is due: the file is "
+       "cut short, or its header line counts more data lines than it has; trakcsv-tidy stops here, after 1 row\n"
+       "t.trk: trakcsv-tidy stops after 1 storm, 1 row; 1 error, 0 warnings, 3 notes (pressure -999: 1, radii -999: "
+       "1, radius of maximum wind unknown: 1)\n",
+       2},
+      {"Hurdat2Findings", kHurdat2Findings,
+       "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card "
+       "layout\n"
+       "t.trk:3:1: warning: the fix of EP011949 at 1949-06-11 00:00:00 is at the same time as the fix on "
+       "the line before it: a storm's times increase\n"
+       "t.trk:3:39: warning: the wind of the fix of EP011949 is 47 kt, not a multiple of 5 as the layout's "
+       "winds are\n"
+       "t.trk:3:44: warning: the pressure of the fix of EP011949 is 0, the card layout's unknown; HURDAT2's "
+       "is -999, and trakcsv-tidy writes 0\n"
+       "t.trk:4:1: error: the id EP011949 is the id of the storm at line 1 too: trakcsv-tidy gives the "
+       "fixes of both storms the one id, which a table grouped by id takes for one storm\n"
+       "t.trk:5:56: warning: the wind radii of the fix of EP011949 in the SE quadrant are 100, 120 and 20 "
+       "nmi for 34, 50 and 64 kt: a stronger wind reaches no farther than a weaker one\n"
+       "t.trk:6:24: warning: the fix of EP011949 is 2972 km from the fix on the line before it, 6.0 hours "
+       "earlier: 495 km/h, faster than any storm of the published files moves (160 km/h at most); a "
+       "position is probably mistyped\n"
+       "t.trk:8: error: the date of the fix of CP011950 is no time that can be: trakcsv-tidy writes the "
+       "time \"1950-02-30 00:00:00\", which a date-time column cannot hold\n"
+       "t.trk:6:20: warning: the status \"ET\" is outside the documented set (TD, TS, HU, EX, SD, SS, LO, "
+       "WV, DB), on 1 line from here: trakcsv-tidy writes it as it is\n"
+       "t.trk:6:17: warning: the record identifier \"Q\" is outside the documented set (blank, C, G, I, L, "
+       "P, R, S, T, W), on 1 line from here: trakcsv-tidy writes it as it is\n"
+       "t.trk:7: warning: 3 lines from here have their commas in other columns than the layout's, as in a "
+       "file re-saved by a spreadsheet: trakcsv-tidy reads them by their comma-separated fields\n"
+       "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows; 2 errors, 8 warnings, 14 notes (wind -99: 1, "
+       "pressure -999: 2, radii -999: 5, radius of maximum wind unknown: 5, longitude E: 1)\n",
        2},
       {"Utf8ByteOrderMark", "\xef\xbb\xbf" + kClean,
        std::string(
@@ -476,6 +522,10 @@ struct Prediction {
   std::string report;
   long storms = -1;
   long rows = -1;
+  // For a HURDAT2 file, what trakcsv-tidy does: whether it stops, and where.
+  bool tidy = false;
+  bool tidy_stops = false;
+  std::string first_error;  // where it stops: "t.trk:4:1: error:"
 };
 
 Prediction prediction_of(const std::string &out) {
@@ -490,9 +540,34 @@ Prediction prediction_of(const std::string &out) {
     if (std::regex_search(
             line, m, std::regex("^t\\.trk: trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
       p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
+    if (std::regex_search(
+            line, m, std::regex("^t\\.trk: trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?;"))) {
+      p.tidy = true;
+      p.tidy_stops = m[1] == "stops after ";
+      p.storms = std::stol(m[2]), p.rows = std::stol(m[3]);
+    }
+    if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
+        std::regex_search(line, m, std::regex("^t\\.trk:[0-9:]*: error:")))
+      p.first_error = m[0];
     start = end + 1;
   }
   return p;
+}
+
+// A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Where
+// trakcsv-tidy stops, its one message stands where the checker's first error does.
+void expect_tidy_agreement(const TempDir &dir, const Prediction &predicted) {
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_TIDY_BINARY, "t.trk"};
+  how.cwd = dir.path();
+  const Outcome got = e2e::run(how);
+  EXPECT_EQ(got.status, predicted.tidy_stops ? 2 : 0) << got.err;
+  if (predicted.tidy_stops) {
+    EXPECT_EQ(got.err.substr(0, predicted.first_error.size()), predicted.first_error);
+  }
+  long rows = -1;
+  for (const char c : got.out) rows += c == '\n' ? 1 : 0;
+  EXPECT_EQ(rows, predicted.rows);
 }
 
 // The checker's prediction for a track file against what trakcsv does with it: the report
@@ -504,6 +579,7 @@ void expect_agreement(const std::string &track) {
   dir.write("t.trk", track);
   const Prediction predicted = prediction_of(check(dir, {"t.trk"}).out);
   ASSERT_GE(predicted.storms, 0) << "no summary";
+  if (predicted.tidy) return expect_tidy_agreement(dir, predicted);
 
   e2e::Invocation how;
   how.argv = {TRAKCSV_BINARY, "t.trk"};
@@ -535,6 +611,44 @@ TEST(CheckRegressionInputs, AgreeWithWhatTrakcsvDoes) {
   }
 }
 
+// A small HURDAT2 file damaged every way a line can be: each line deleted, doubled or
+// re-saved by a spreadsheet, the file cut after each stretch of bytes, bytes overwritten
+// with a letter, a comma and a blank. On each, the checker's prediction is what
+// trakcsv-tidy does.
+TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
+  const std::string text = kHurdat2Findings;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  const auto joined = [&](std::size_t skip, std::size_t twice, bool squeeze) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i == skip) continue;
+      std::string line = lines[i];
+      if (squeeze && i == twice) line = std::regex_replace(line, std::regex(", +"), ",");
+      out += line;
+      if (!squeeze && i == twice) out += line;
+    }
+    return out;
+  };
+  std::vector<std::string> damaged;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    damaged.push_back(joined(i, lines.size(), false));
+    damaged.push_back(joined(lines.size(), i, false));
+    damaged.push_back(joined(lines.size(), i, true));
+  }
+  for (std::size_t cut = 5; cut < text.size(); cut += 29) damaged.push_back(text.substr(0, cut));
+  for (std::size_t at = 3; at < text.size(); at += 13)
+    for (const char c : {'x', ',', ' '}) damaged.push_back(text.substr(0, at) + c + text.substr(at + 1));
+  for (std::size_t k = 0; k < damaged.size(); ++k) {
+    SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);
+    expect_agreement(damaged[k]);
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // The Atlantic archive: no error and no warning, and the documented count of each note.
 
@@ -548,6 +662,59 @@ TEST(CheckRealData, AtlanticArchiveHasOnlyItsConventions) {
                                       "26498 notes (pressure 0: 26460, stage flag D: 11, longitude past 180: 25, "
                                       "one coordinate 0: 2)\n"));
   EXPECT_EQ(got.status, 0);
+}
+
+// The published HURDAT2 files: no error, the warnings each holds, the count of each note.
+TEST(CheckRealData, Hurdat2FilesHaveTheirFindings) {
+  struct File {
+    const char *name;
+    const char *link;
+    std::string out;
+    int status;
+  };
+  const File files[] = {
+      {"hurdat2-nepac-1949-2024-031725.txt", "pacific.txt",
+       "pacific.txt: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only "
+       "the card layout\n"
+       "pacific.txt:1123:39: warning: the wind of the fix of CP011957 is 93 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:12422:39: warning: the wind of the fix of EP091988 is 67 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:12423:39: warning: the wind of the fix of EP091988 is 84 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:12428:39: warning: the wind of the fix of EP091988 is 84 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:12429:39: warning: the wind of the fix of EP091988 is 84 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:12430:39: warning: the wind of the fix of EP091988 is 77 kt, not a multiple of 5 as "
+       "the layout's winds are\n"
+       "pacific.txt:21705:62: warning: the wind radii of the fix of CP012006 in the SW quadrant are 15, "
+       "20 and 5 nmi for 34, 50 and 64 kt: a stronger wind reaches no farther than a weaker one\n"
+       "pacific.txt:32576:44: warning: the pressure of the fix of CP012024 is 0, the card layout's "
+       "unknown; HURDAT2's is -999, and trakcsv-tidy writes 0\n"
+       "pacific.txt: trakcsv-tidy reads it: 1242 storms, 31539 rows; 0 errors, 8 warnings, 62698 notes "
+       "(pressure -999: 12794, radii -999: 19744, radius of maximum wind unknown: 29526, longitude E: "
+       "633, name not right-aligned: 1)\n",
+       1},
+      {"hurdat2-atl-1851-2025-reconstructed.txt", "atlantic.txt",
+       "atlantic.txt: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads "
+       "only the card layout\n"
+       "atlantic.txt:45555:68: warning: the wind radii of the fix of AL062004 in the NW quadrant are 0, "
+       "25 and 0 nmi for 34, 50 and 64 kt: a stronger wind reaches no farther than a weaker one\n"
+       "atlantic.txt: trakcsv-tidy reads it: 2004 storms, 55605 rows; 0 errors, 1 warning, 127575 notes "
+       "(wind -99: 57, pressure -999: 30946, radii -999: 43800, radius of maximum wind unknown: 52643, "
+       "longitude E: 129)\n",
+       1},
+  };
+  for (const File &file : files) {
+    const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / file.name;
+    if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
+    TempDir dir;
+    fs::create_symlink(fs::absolute(data), dir.path() / file.link);
+    const Outcome got = check(dir, {file.link});
+    EXPECT_EQ(got.out, e2e::as_received(file.out));
+    EXPECT_EQ(got.status, file.status);
+  }
 }
 
 // The archive damaged as downloads and hand edits damage it: each is an error at the first

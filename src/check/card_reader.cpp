@@ -12,6 +12,7 @@
 #include "best/card_layout.h"
 #include "check/card_shape.h"
 #include "check/file_kind.h"
+#include "check/hurdat2_reader.h"
 #include "check/misreading.h"
 #include "check/plausibility.h"
 #include "check/positions.h"
@@ -473,6 +474,8 @@ void report_end(reader_state &r) {
 }  // namespace
 
 void check_track_file(diagnostics &d, const char *path) {
+  // A file in the HURDAT2 layout is checked as trakcsv-tidy reads it.
+  if (check_hurdat2_file(d, path)) return;
   static char name[TRACK_NAME_LENGTH + 1];
   const std::size_t length = std::strlen(path);
   std::memset(name, ' ', TRACK_NAME_LENGTH);

@@ -19,8 +19,17 @@ void write_out(const char *text, std::size_t n) {
 
 const char *const severity_names[] = {"error", "warning", "note"};
 
-const char *const note_names[NOTE_KINDS] = {"pressure 0", "stage flag D", "longitude past 180", "one coordinate 0",
-                                            "empty lines at the end"};
+const char *const note_names[NOTE_KINDS] = {"pressure 0",
+                                            "stage flag D",
+                                            "longitude past 180",
+                                            "one coordinate 0",
+                                            "empty lines at the end",
+                                            "wind -99",
+                                            "pressure -999",
+                                            "radii -999",
+                                            "radius of maximum wind unknown",
+                                            "longitude E",
+                                            "name not right-aligned"};
 
 void print(const diagnostics &d, long long line, long long column, severity level, const char *format, va_list values) {
   static char text[8192];

@@ -14,6 +14,13 @@ enum note_kind {
   NOTE_EAST_LONGITUDE,      // a longitude past 180 degrees west: east of Greenwich
   NOTE_ZERO_COORDINATE,     // one coordinate exactly 0: the fix has no row
   NOTE_EMPTY_LINES_AT_END,  // empty lines after the last card, which end the file normally
+  // HURDAT2's conventions.
+  NOTE_WIND_UNKNOWN,       // wind -99
+  NOTE_PRESSURE_UNKNOWN,   // pressure -999
+  NOTE_RADII_UNKNOWN,      // a line whose wind radii are all -999
+  NOTE_RADIUS_UNKNOWN,     // a radius of maximum wind of -999, or none on a line of 120 columns
+  NOTE_EAST_OF_GREENWICH,  // a longitude E: past 180 degrees for the Central Pacific
+  NOTE_NAME_NOT_RIGHT,     // a name not right-aligned in its field
   NOTE_KINDS
 };
 

@@ -83,7 +83,10 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   begin_line(t, line);
   read(r);
   if (ioparm.library_return == LIBRARY_END) {
-    l.reading = LINE_AT_END;
+    // The file ends inside the line, with no line feed: it is cut there.
+    const auto taken = static_cast<int>(handed_out(t) - t.card_start);
+    l.reading = taken > 0 ? LINE_CUT : LINE_AT_END;
+    l.length = taken;
     return l;
   }
   const bool in_columns = ioparm.library_return == LIBRARY_OK || ends_before_its_radius(t, r);

@@ -11,7 +11,7 @@ enum hurdat2_reading {
   LINE_IN_COLUMNS,  // the formatted read, with the commas in their columns (or fields that read there)
   LINE_BY_FIELDS,   // the commas elsewhere: read by its comma-separated fields
   LINE_UNREADABLE,  // neither reads: the formatted read's failure is kept
-  LINE_CUT,         // the line ends before its last field, which would read as blanks
+  LINE_CUT,         // the line ends before its last field (or the file inside the line)
   LINE_AT_END,      // the file ends where the line is due
 };
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-int days_in_month(int month, int year) {
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 // The field's bytes when the card's first line holds them whole; none otherwise.
 const char *field_bytes(const card_view &card, const card_field &f, int slot) {
   const int column = first_column(f, slot);
@@ -220,6 +214,12 @@ void storm_label(const plausibility &p, char *out, std::size_t room) {
     std::snprintf(out, room, "storm %d (header card at line %lld)", p.storm, p.header_at.line);
   else
     std::snprintf(out, room, "storm %d (%s, header card at line %lld)", p.storm, p.name, p.header_at.line);
+}
+
+int days_in_month(int month, int year) {
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
 }
 
 double distance_km(double lat1, double lon1, double lat2, double lon2) {

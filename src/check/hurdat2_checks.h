@@ -1,0 +1,55 @@
+// What trakcsv-tidy reads in a HURDAT2 file but the file probably did not mean: dates and
+// times that cannot be or do not increase, positions out of range, moves too fast, codes
+// outside the documented sets, values against the layout's conventions, wind radii out of
+// order, a storm id used twice; the conventions themselves as notes.
+#pragma once
+
+#include <cstdint>
+
+#include "check/diagnostics.h"
+#include "check/hurdat2_lines.h"
+#include "hurdat2/hurdat2_values.h"
+
+// A code outside its documented set, counted over the file and told once with its count.
+struct odd_code {
+  char code[2];
+  long long first_line;
+  long long count;
+};
+
+// What the checks remember across lines and storms; nothing grows with the file.
+struct hurdat2_checks {
+  diagnostics *d;
+  // The storm being read.
+  char id[9];
+  long long header_line;
+  int season;
+  bool has_fix;                      // a fix of the storm read before
+  std::int64_t minutes;              // that fix's time, in minutes from year 0
+  std::int32_t latitude, longitude;  // its position, tenths of a degree
+  // The storm numbers of the season in hand, by basin (AL, EP, CP), and where each was.
+  int numbers_year;
+  long long number_lines[3][100];
+  // Codes outside the documented sets.
+  odd_code statuses[32];
+  int status_kinds;
+  odd_code records[32];
+  int record_kinds;
+  // Lines read by their fields, and lines in their columns with a comma missing.
+  long long by_fields, by_fields_first;
+  long long commas_moved, commas_moved_first;
+};
+
+// The fastest move taken as real, in km/h: above the fastest between two fixes in the
+// published files (151 km/h, a Central Pacific storm of 2015 as it became extratropical).
+inline constexpr double HURDAT2_SPEED_LIMIT_KMH = 160.0;
+
+void begin_hurdat2_checks(hurdat2_checks &c, diagnostics &d);
+// A header line at line `line`, read so; its storm's id is `id` ("AL122005").
+void check_hurdat2_header(hurdat2_checks &c, const hurdat2_header &h, const char *id, long long line,
+                          const hurdat2_line &reading);
+// Data line k of the storm, at line `line`, read so, with its values (which can all be held).
+void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_values &v, long long line,
+                       const hurdat2_line &reading);
+// The counted findings, told once each with their counts.
+void end_hurdat2_checks(hurdat2_checks &c);
