@@ -78,6 +78,14 @@ std::string name_of(std::initializer_list<std::string_view> pieces) {
   return name;
 }
 
+// The line as a spreadsheet saves it again: every field without its blanks.
+std::string resaved(std::string_view line) {
+  std::string out;
+  for (const char c : line)
+    if (c != ' ') out += c;
+  return out;
+}
+
 // A header line has a comma in column 9 and the count of data lines in 30-36.
 bool is_header(const std::string &line) { return line.size() == 37 && line[8] == ',' && line[28] == ','; }
 
@@ -91,6 +99,7 @@ void add_layout_damage(std::string_view text, std::vector<NamedTrack> &out) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     if (is_header(lines[i])) {
+      out.push_back({name_of({"line-", number, "-re-saved"}), changed(i, 1, lines[i].size(), resaved(lines[i]))});
       const int count = std::atoi(lines[i].c_str() + 29);
       for (const std::string &wrong : {std::to_string(count + 1), std::to_string(count - 1), std::string("0"),
                                        std::string("-1"), std::string("x")})
@@ -99,7 +108,9 @@ void add_layout_damage(std::string_view text, std::vector<NamedTrack> &out) {
       continue;
     }
     if (i == 0 || !is_header(lines[i - 1])) continue;
-    // The first data line of each storm: its hemispheres, and the line cut around its end.
+    // The first data line of each storm: its hemispheres, the line cut around its end, and
+    // the line saved again without its blanks.
+    out.push_back({name_of({"line-", number, "-re-saved"}), changed(i, 1, lines[i].size(), resaved(lines[i]))});
     for (const auto &[column, letter] : {std::pair{28, 'S'}, {28, 'n'}, {36, 'E'}, {36, 'X'}})
       out.push_back({name_of({"line-", number, "-column-", std::to_string(column), "-", std::string(1, letter)}),
                      changed(i, static_cast<std::size_t>(column), 1, std::string(1, letter))});
@@ -167,6 +178,12 @@ std::string small_hurdat2() {
       header_line("EP011949", "LI ", 1),
       data_line({"19490611", "0000", ' ', "TS", 202, 'N', 1063, 'W', 45, -999, kNoRadii, true, -999}),
   };
+  return joined(lines);
+}
+
+std::string resaved_hurdat2(std::string_view text) {
+  std::vector<std::string> lines = lines_of(text);
+  for (std::string &line : lines) line = resaved(line);
   return joined(lines);
 }
 

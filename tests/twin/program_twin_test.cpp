@@ -145,6 +145,14 @@ TEST(TidyTwin, SmallHurdat2AndDamagedCopiesRunAlike) {
   expect_alike(kTidy, tracks, kSanitized ? 1 : kOutputs.size());
 }
 
+// Lines whose commas stand in other columns, read by their comma-separated fields.
+TEST(TidyTwin, ResavedHurdat2AndDamagedCopiesRunAlike) {
+  const std::string text = twin::resaved_hurdat2(twin::small_hurdat2());
+  std::vector<twin::NamedTrack> tracks = {{"re-saved-hurdat2", text}};
+  for (twin::NamedTrack &copy : twin::damaged_copies(text, 1)) tracks.push_back(std::move(copy));
+  expect_alike(kTidy, tracks, kSanitized ? 1 : kOutputs.size());
+}
+
 TEST(TidyTwin, Hurdat2LineEndsAtEveryPhaseOfTheBlockRunAlike) {
   expect_alike(kTidy, twin::hurdat2_block_edge_tracks());
 }
