@@ -54,15 +54,21 @@ int basin_index(const char basin[2]) {
   return -1;
 }
 
+// The fix's time as trakcsv-tidy writes it, for a diagnostic.
+struct time_text {
+  char text[64];
+  explicit time_text(const hurdat2_fix &f) {
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", f.year, f.month, f.day, f.hour, f.minute);
+  }
+};
+
 void check_time(hurdat2_checks &c, const hurdat2_fix &f, long long line, const hurdat2_line &reading) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:00", f.year, f.month, f.day, f.hour, f.minute);
   const bool date_can_be = f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year);
   if (!date_can_be || f.hour > 23 || f.minute > 59) {
     diagnose(*c.d, line, fix_column(reading, date_can_be ? 4 : 1), SEVERITY_ERROR,
              "the %s of the fix of %s is no time that can be: trakcsv-tidy writes the time \"%s\", which a "
              "date-time column cannot hold",
-             date_can_be ? "time" : "date", c.id, time);
+             date_can_be ? "time" : "date", c.id, time_text(f).text);
     return;
   }
   if (!c.has_fix && f.year != c.season)
@@ -74,8 +80,8 @@ void check_time(hurdat2_checks &c, const hurdat2_fix &f, long long line, const h
   const std::int64_t minutes = days_from_civil(f.year, f.month, f.day) * 1440 + f.hour * 60 + f.minute;
   if (c.has_fix && minutes <= c.minutes)
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
-             "the fix of %s at %s is %s the fix on the line before it: a storm's times increase", c.id, time,
-             minutes == c.minutes ? "at the same time as" : "before");
+             "the fix of %s at %s is %s the fix on the line before it: a storm's times increase", c.id,
+             time_text(f).text, minutes == c.minutes ? "at the same time as" : "before");
 }
 
 void check_position(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_values &v, long long line,

@@ -136,8 +136,8 @@ bool read_file(hurdat2_reader &r) {
     const hurdat2_line header = read_hurdat2_header_line(r.positions, header_line, h);
     if (header.reading == LINE_AT_END) return true;
     char what[160];
-    std::snprintf(what, sizeof what, "the header line at line %lld", header_line);
     if (header.reading == LINE_UNREADABLE || header.reading == LINE_CUT) {
+      std::snprintf(what, sizeof what, "the header line at line %lld", header_line);
       say_stop(r, header_line, header, hurdat2_header_fields, what, true);
       return false;
     }
@@ -148,15 +148,16 @@ bool read_file(hurdat2_reader &r) {
     ++r.storms;
     for (int i = 1; i <= h.lines; ++i) {
       const hurdat2_line data = read_hurdat2_fix_line(r.positions, ++line, f);
-      std::snprintf(what, sizeof what, "data line %d of %d of storm %s (header line %lld)", i, h.lines, id,
-                    header_line);
-      if (data.reading != LINE_IN_COLUMNS && data.reading != LINE_BY_FIELDS) {
-        say_stop(r, line, data, hurdat2_fix_fields, what, false);
-        return false;
-      }
-      const hurdat2_values values = hurdat2_values_of(f);
-      if (values.unreadable != nullptr) {
-        say_unholdable(r, line, data, values, what);
+      const bool read = data.reading == LINE_IN_COLUMNS || data.reading == LINE_BY_FIELDS;
+      const hurdat2_values values = read ? hurdat2_values_of(f) : hurdat2_values{};
+      if (!read || values.unreadable != nullptr) {
+        // Named only where it stops: a line of text for every fix would cost more than its reading.
+        std::snprintf(what, sizeof what, "data line %d of %d of storm %s (header line %lld)", i, h.lines, id,
+                      header_line);
+        if (!read)
+          say_stop(r, line, data, hurdat2_fix_fields, what, false);
+        else
+          say_unholdable(r, line, data, values, what);
         return false;
       }
       check_hurdat2_fix(r.checks, f, values, line, data);
