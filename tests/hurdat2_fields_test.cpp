@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,24 @@ std::string squeezed(std::string_view line) {
 
 using Hurdat2Fields = LayerStateTest;
 
+// Every field of the two records, as text for a readable difference.
+std::string fields_of(const hurdat2_fix &f) {
+  std::ostringstream out;
+  out << f.year << '-' << f.month << '-' << f.day << ' ' << f.hour << ':' << f.minute << '|' << f.record << '|'
+      << std::string_view(f.status, 2) << '|' << f.latitude_degrees << f.latitude_point << f.latitude_tenths
+      << f.latitude_hemisphere << '|' << f.longitude_degrees << f.longitude_point << f.longitude_tenths
+      << f.longitude_hemisphere << '|' << f.wind << '|' << f.pressure;
+  for (const std::int32_t radius : f.radii) out << '|' << radius;
+  out << '|' << std::string_view(f.max_wind_radius, sizeof f.max_wind_radius);
+  return out.str();
+}
+std::string fields_of(const hurdat2_header &h) {
+  std::ostringstream out;
+  out << std::string_view(h.basin, 2) << '|' << h.number << '|' << h.year << '|'
+      << std::string_view(h.name, sizeof h.name) << '|' << h.lines;
+  return out.str();
+}
+
 // Each line in its columns, read by the formatted read, and squeezed, read by its fields:
 // the same record byte for byte.
 TEST_F(Hurdat2Fields, GiveTheRecordsOfTheFormattedReads) {
@@ -43,7 +62,7 @@ TEST_F(Hurdat2Fields, GiveTheRecordsOfTheFormattedReads) {
     const std::string by_fields_line = squeezed(line);
     hurdat2_fix by_fields{};
     ASSERT_TRUE(read_hurdat2_fix_fields(by_fields_line.data(), static_cast<int>(by_fields_line.size()), by_fields));
-    EXPECT_EQ(std::memcmp(&in_columns, &by_fields, sizeof by_fields), 0);
+    EXPECT_EQ(fields_of(by_fields), fields_of(in_columns));
   }
   const std::string_view header = "CP021957,             IONE 2,      2,";
   open_input(std::string(header) + "\n");
@@ -54,7 +73,7 @@ TEST_F(Hurdat2Fields, GiveTheRecordsOfTheFormattedReads) {
   const std::string by_fields_line = squeezed(header);
   hurdat2_header by_fields{};
   ASSERT_TRUE(read_hurdat2_header_fields(by_fields_line.data(), static_cast<int>(by_fields_line.size()), by_fields));
-  EXPECT_EQ(std::memcmp(&in_columns, &by_fields, sizeof by_fields), 0);
+  EXPECT_EQ(fields_of(by_fields), fields_of(in_columns));
 }
 
 TEST(Hurdat2FieldsOf, LinesThatAreNotTheLayoutsDoNotRead) {

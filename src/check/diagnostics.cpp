@@ -41,7 +41,9 @@ void print(const diagnostics &d, long long line, long long column, severity leve
   else
     n = std::snprintf(text, sizeof text, "%s:%lld:%lld: %s: ", d.file, line, column, severity_names[level]);
   if (n < 0) return;
+  // The caller's va_start made values; the analyzer loses it across the call.
   if (static_cast<std::size_t>(n) < sizeof text - 1)
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
     std::vsnprintf(text + n, sizeof text - 1 - static_cast<std::size_t>(n), format, values);
   std::size_t length = std::strlen(text);
   text[length++] = '\n';

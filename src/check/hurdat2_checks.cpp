@@ -32,6 +32,11 @@ std::int64_t days_from_civil(int year, int month, int day) {
   return era * 146097 + doe;
 }
 
+// The fix's time in minutes from the calendar's start.
+std::int64_t minutes_of(const hurdat2_fix &f) {
+  return days_from_civil(f.year, f.month, f.day) * 1440 + std::int64_t{f.hour} * 60 + f.minute;
+}
+
 void count_code(odd_code (&codes)[32], int &kinds, const char code[2], long long line) {
   for (int i = 0; i < kinds; ++i) {
     if (codes[i].code[0] == code[0] && codes[i].code[1] == code[1]) {
@@ -77,7 +82,7 @@ void check_time(hurdat2_checks &c, const hurdat2_fix &f, long long line, const h
   else if (f.year != c.season && f.year != c.season + 1)
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
              "the fix of %s is in %d, more than a year after its season %d", c.id, f.year, c.season);
-  const std::int64_t minutes = days_from_civil(f.year, f.month, f.day) * 1440 + f.hour * 60 + f.minute;
+  const std::int64_t minutes = minutes_of(f);
   if (c.has_fix && minutes <= c.minutes)
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
              "the fix of %s at %s is %s the fix on the line before it: a storm's times increase", c.id,
@@ -225,8 +230,7 @@ void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_va
   check_time(c, f, line, reading);
   const bool timed = f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year) &&
                      f.hour <= 23 && f.minute <= 59;
-  const std::int64_t minutes =
-      timed ? days_from_civil(f.year, f.month, f.day) * 1440 + f.hour * 60 + f.minute : c.minutes;
+  const std::int64_t minutes = timed ? minutes_of(f) : c.minutes;
   check_position(c, f, v, line, reading, minutes);
   if (std::find(std::begin(documented_statuses), std::end(documented_statuses), std::string_view(f.status, 2)) ==
       std::end(documented_statuses))

@@ -59,7 +59,9 @@ void write_row(source &src, const tidy_fix &fix) {
     n = std::snprintf(text, sizeof text, "%s:%lld:%lld: error: ", src.path, line, column);
   va_list values;
   va_start(values, format);
+  // The analyzer loses the va_start just above on some of its paths.
   if (n >= 0 && static_cast<std::size_t>(n) < sizeof text)
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
     std::vsnprintf(text + n, sizeof text - static_cast<std::size_t>(n), format, values);
   va_end(values);
   st_printf("%s\n", text);

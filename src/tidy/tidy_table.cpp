@@ -12,6 +12,9 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The pair of digits of 0 <= v < 100.
+constexpr const char *pair(std::size_t v) { return digit_pairs + 2 * v; }
+
 constexpr bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
 
 struct row_writer {
@@ -32,12 +35,12 @@ struct row_writer {
     const auto high = static_cast<unsigned>(value) / 100;
     const auto low = static_cast<unsigned>(value) % 100;
     if (high >= 10) {
-      put(digit_pairs + 2 * high, 2);
+      put(pair(high), 2);
     } else if (high > 0) {
-      put(digit_pairs[2 * high + 1]);
+      put(pair(high)[1]);
     }
-    if (high > 0 || low >= 10) put(digit_pairs[2 * low]);
-    put(digit_pairs[2 * low + 1]);
+    if (high > 0 || low >= 10) put(pair(low)[0]);
+    put(pair(low)[1]);
   }
   // An integer, or nothing for a missing value.
   void maybe(std::int32_t value) {
@@ -58,11 +61,11 @@ struct row_writer {
   // A year of four digits in two pairs; any other as an integer.
   void year(std::int32_t value) {
     if (value < 1000 || value > 9999) return integer(value);
-    put(digit_pairs + 2 * (value / 100), 2);
-    put(digit_pairs + 2 * (value % 100), 2);
+    put(pair(static_cast<std::size_t>(value / 100)), 2);
+    put(pair(static_cast<std::size_t>(value % 100)), 2);
   }
   void two_digits(std::int32_t value) {
-    if (value >= 0 && value < 100) return put(digit_pairs + 2 * value, 2);
+    if (value >= 0 && value < 100) return put(pair(static_cast<std::size_t>(value)), 2);
     integer(value);
   }
   // A text field, quoted where it holds a comma, a double quote or a line end.
