@@ -126,7 +126,7 @@ std::vector<TidyCase> tidy_cases() {
        {"count-too-large.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.find("CP021957")),
        "count-too-large.txt:4:1: error: the year of data line 3 of 3 of storm EP011949 (header line 1) (a header "
-       "line: the storm has fewer data lines than its header line counts) holds \"CP02\", which is not an integer; "
+       "line, so the storm has fewer data lines than its header line counts) holds \"CP02\", which is not an integer; "
        "trakcsv-tidy stops here, after 2 rows\n",
        2},
       {"LetterInACard",

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "check/file_kind.h"
 #include "hurdat2/hurdat2_fields.h"
 #include "io/io.h"
 #include "io/read.h"
@@ -142,4 +143,15 @@ hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_f
   const bool ends_at_120 = peek_bytes(t.s, &ahead) > last_comma && ahead[last_comma] == '\n';
   return read_line<hurdat2_fix_commas>(t, line, f, ends_at_120 ? read_hurdat2_fix_120 : read_hurdat2_fix,
                                        read_hurdat2_fix_fields);
+}
+
+const char *hurdat2_line_of_other_kind(const track_positions &t, bool header_due) {
+  char bytes[16];
+  const int n = bytes_at(t, t.card_start, sizeof bytes, bytes);
+  bool date = n >= 10 && bytes[8] == ',';
+  for (int i = 0; i < 8 && date; ++i) date = bytes[i] >= '0' && bytes[i] <= '9';
+  if (header_due && date) return "a data line, so the storm before it has more data lines than its header line counts";
+  if (!header_due && hurdat2_first_line(bytes, n))
+    return "a header line, so the storm has fewer data lines than its header line counts";
+  return nullptr;
 }

@@ -34,3 +34,9 @@ const hurdat2_failure &last_hurdat2_failure();
 // Reads line number `line` (counted by the statements) as a header line or a data line.
 hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h);
 hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_fix &f);
+
+// What the line in hand is, where it is of the other kind than the one due: "a data line,
+// so the storm before it has more data lines than its header line counts" where a header
+// line is due, "a header line, so the storm has fewer data lines than its header line
+// counts" where a data line is; none otherwise.
+const char *hurdat2_line_of_other_kind(const track_positions &t, bool header_due);

@@ -13,6 +13,7 @@
 #include "check/hurdat2_checks.h"
 #include "check/hurdat2_lines.h"
 #include "check/positions.h"
+#include "check/track_open.h"
 #include "hurdat2/hurdat2_fields.h"
 #include "hurdat2/hurdat2_values.h"
 #include "io/close.h"
@@ -31,41 +32,18 @@ struct hurdat2_reader {
   long long rows;
 };
 
-bool open_file(const char *path) {
-  ioparm = st_parameter{};
-  ioparm.unit = TRACK_UNIT;
-  ioparm.err = 1;
-  ioparm.file = path;
-  ioparm.file_len = static_cast<int>(std::strlen(path));
-  ioparm.status = "old";
-  ioparm.status_len = 3;
-  st_open();
-  return ioparm.library_return != LIBRARY_ERROR;
-}
-
-void close_file() {
-  ioparm = st_parameter{};
-  ioparm.unit = TRACK_UNIT;
-  st_close();
-}
-
 // "trakcsv-tidy stops here, after 12 rows".
 void stop_clause(const hurdat2_reader &r, char *out, std::size_t room) {
   std::snprintf(out, room, "trakcsv-tidy stops here, after %lld row%s", r.rows, plural(r.rows));
 }
 
-// Whether the line in hand starts as the other kind of line: a header line ("AL122005,")
-// where a data line is due, or a data line ("20050829,") where a header line is.
-const char *misplaced(hurdat2_reader &r, bool header_due) {
-  char bytes[16];
-  const int n = bytes_at(r.positions, r.positions.card_start, sizeof bytes, bytes);
-  bool date = n >= 10 && bytes[8] == ',';
-  for (int i = 0; i < 8 && date; ++i) date = bytes[i] >= '0' && bytes[i] <= '9';
-  if (header_due && date)
-    return ": a data line, so the storm before it has more data lines than its header line counts";
-  if (!header_due && hurdat2_first_line(bytes, n))
-    return ": a header line, so the storm has fewer data lines than its header line counts";
-  return "";
+// ": a header line, so the storm has fewer data lines than its header line counts", where
+// the line is of the other kind.
+const char *misplaced(hurdat2_reader &r, bool header_due, char *out, std::size_t room) {
+  const char *kind = hurdat2_line_of_other_kind(r.positions, header_due);
+  if (kind == nullptr) return "";
+  std::snprintf(out, room, ": %s", kind);
+  return out;
 }
 
 // The line trakcsv-tidy cannot take: its failure, the line cut short, or the file's end.
@@ -97,11 +75,12 @@ void say_stop(hurdat2_reader &r, long long line, const hurdat2_line &reading, st
     char quoted[64];
     quote_bytes(f.bytes, f.n, quoted, sizeof quoted);
     const text_position at = f.failure.family == ERROR_EOR ? text_position{line, 0} : f.at;
+    char kind[128];
     diagnose(*r.d, at.line, at.column, SEVERITY_ERROR,
              "the %s of %s holds %s, which is not %s, and the line does not read by its comma-separated fields "
              "either%s; %s",
-             item.name, what, quoted, item.kind == 'I' ? "an integer" : "what it should be", misplaced(r, header_due),
-             stop);
+             item.name, what, quoted, item.kind == 'I' ? "an integer" : "what it should be",
+             misplaced(r, header_due, kind, sizeof kind), stop);
     return;
   }
   diagnose(*r.d, line, 0, SEVERITY_ERROR, "reading %s failed: %s; %s", what, f.failure.message, stop);
@@ -169,12 +148,12 @@ bool read_file(hurdat2_reader &r) {
 }  // namespace
 
 bool check_hurdat2_file(diagnostics &d, const char *path) {
-  if (!open_file(path)) return false;
+  if (!open_track_path(path)) return false;
   stream *s = find_unit(TRACK_UNIT)->s;
   const char *first;
   const int n = fd_look_ahead(s, &first);
   if (n <= 0 || !hurdat2_first_line(first, n)) {
-    close_file();
+    close_track_path();
     return false;
   }
   static hurdat2_reader r;
@@ -186,7 +165,7 @@ bool check_hurdat2_file(diagnostics &d, const char *path) {
            "this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout");
   const bool whole = read_file(r);
   end_hurdat2_checks(r.checks);
-  close_file();
+  close_track_path();
   static char verdict[256];
   std::snprintf(verdict, sizeof verdict, "trakcsv-tidy %s %lld storm%s, %lld row%s",
                 whole ? "reads it:" : "stops after", r.storms, plural(r.storms), r.rows, plural(r.rows));

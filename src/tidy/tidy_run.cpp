@@ -16,6 +16,7 @@
 #include "check/hurdat2_lines.h"
 #include "check/plausibility.h"
 #include "check/positions.h"
+#include "check/track_open.h"
 #include "hurdat2/hurdat2_fields.h"
 #include "io/close.h"
 #include "io/open.h"
@@ -111,18 +112,13 @@ void say_failure(source &src, const read_failure &r, const char *field, bool int
 // ----------------------------------------------------------------------------------
 // HURDAT2
 
-// A line that a read could not take, where it is of the other kind: a header line
-// ("AL122005,") where a data line is due, or a data line ("20050829, ") where a header
-// line is. Answers the clause that says so, or an empty one.
-const char *hurdat2_misplaced(source &src, bool header_due) {
-  char bytes[16];
-  const int n = bytes_at(src.positions, src.positions.card_start, sizeof bytes, bytes);
-  bool date = n >= 10 && bytes[8] == ',';
-  for (int i = 0; i < 8 && date; ++i) date = bytes[i] >= '0' && bytes[i] <= '9';
-  if (header_due && date) return " (a data line: the storm before it has more data lines than its header line counts)";
-  if (!header_due && hurdat2_first_line(bytes, n))
-    return " (a header line: the storm has fewer data lines than its header line counts)";
-  return "";
+// " (a header line: the storm has fewer data lines than its header line counts)", where
+// the line a read could not take is of the other kind.
+const char *hurdat2_misplaced(source &src, bool header_due, char *out, std::size_t room) {
+  const char *kind = hurdat2_line_of_other_kind(src.positions, header_due);
+  if (kind == nullptr) return "";
+  std::snprintf(out, room, " (%s)", kind);
+  return out;
 }
 
 // A line that ends before its last field, which the read would take as blanks.
@@ -156,8 +152,9 @@ bool tidy_hurdat2(source &src) {
       const card_field &item = hurdat2_header_fields[std::clamp<int>(last_hurdat2_failure().failure.item, 1,
                                                                      std::ssize(hurdat2_header_fields)) -
                                                      1];
+      char kind[128];
       std::snprintf(field, sizeof field, "the %s of the header line at line %lld%s", item.name, src.line_at.line,
-                    hurdat2_misplaced(src, true));
+                    hurdat2_misplaced(src, true, kind, sizeof kind));
       say_failure(src, kept_failure(), field, item.kind == 'I', "a header line", false);
       return false;
     }
@@ -191,7 +188,9 @@ bool tidy_hurdat2(source &src) {
             data.reading == LINE_AT_END ? read_failure{last_taken_failure(), {}, nullptr, 0} : kept_failure();
         const card_field &item =
             hurdat2_fix_fields[std::clamp<int>(failure.failure.item, 1, std::ssize(hurdat2_fix_fields)) - 1];
-        std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due, hurdat2_misplaced(src, false));
+        char kind[128];
+        std::snprintf(field, sizeof field, "the %s of %s%s", item.name, due,
+                      hurdat2_misplaced(src, false, kind, sizeof kind));
         say_failure(src, failure, field, item.kind == 'I', due, false);
         return false;
       }
@@ -267,22 +266,6 @@ bool tidy_cards(source &src) {
   return false;
 }
 
-bool open_source(const char *path) {
-  ioparm = st_parameter{};
-  ioparm.unit = TRACK_UNIT;
-  ioparm.err = 1;
-  if (std::strcmp(path, "-") == 0) {
-    st_open_standard_input();
-  } else {
-    ioparm.file = path;
-    ioparm.file_len = static_cast<int>(std::strlen(path));
-    ioparm.status = "old";
-    ioparm.status_len = 3;
-    st_open();
-  }
-  return ioparm.library_return != LIBRARY_ERROR;
-}
-
 }  // namespace
 
 void begin_tidy_table() { write_out(tidy_header_line.data(), tidy_header_line.size()); }
@@ -293,7 +276,7 @@ bool tidy_file(tidy_run &run, const char *path) {
   src.run = &run;
   src.path = path;
   if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) src.out = u->s;
-  if (!open_source(path)) {
+  if (!open_track_path(path)) {
     say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message);
     return false;
   }
@@ -313,8 +296,6 @@ bool tidy_file(tidy_run &run, const char *path) {
   } else {
     done = tidy_cards(src);
   }
-  ioparm = st_parameter{};
-  ioparm.unit = TRACK_UNIT;
-  st_close();
+  close_track_path();
   return done;
 }
