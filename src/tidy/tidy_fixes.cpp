@@ -9,7 +9,9 @@
 namespace {
 
 // Tenths of a degree of a value read with one decimal.
-std::int32_t tenths(float degrees) { return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10)); }
+std::int32_t tenths_of(float degrees) {
+  return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10));
+}
 
 // Basin, two-digit number and season; a number or a year out of its digits is cut to them.
 void storm_id(const char *basin, int number, int year, tidy_fix &out) {
@@ -70,9 +72,9 @@ void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
   out.record = ' ';
   status_from_stage(o.stage_flag, o.wind, out.status);
   out.stage = o.stage_flag;
-  out.latitude = tenths(o.latitude);
+  out.latitude = tenths_of(o.latitude);
   // Degrees west; past 180 they are east of Greenwich.
-  out.longitude = normalized_longitude(-tenths(o.longitude));
+  out.longitude = normalized_longitude(-tenths_of(o.longitude));
   out.wind = o.wind;
   out.pressure = o.pressure == 0 ? TIDY_MISSING : o.pressure;
   for (std::int32_t &radius : out.radii) radius = TIDY_MISSING;
