@@ -9,7 +9,7 @@
 namespace {
 
 // Tenths of a degree of a value read with one decimal.
-std::int32_t tenths_of(float degrees) {
+std::int32_t card_tenths(float degrees) {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10));
 }
 
@@ -72,9 +72,9 @@ void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
   out.record = ' ';
   status_from_stage(o.stage_flag, o.wind, out.status);
   out.stage = o.stage_flag;
-  out.latitude = tenths_of(o.latitude);
+  out.latitude = card_tenths(o.latitude);
   // Degrees west; past 180 they are east of Greenwich.
-  out.longitude = normalized_longitude(-tenths_of(o.longitude));
+  out.longitude = normalized_longitude(-card_tenths(o.longitude));
   out.wind = o.wind;
   out.pressure = o.pressure == 0 ? TIDY_MISSING : o.pressure;
   for (std::int32_t &radius : out.radii) radius = TIDY_MISSING;
