@@ -145,6 +145,13 @@ std::vector<CheckCase> check_cases() {
            quoted_report(20, "Bad value during integer read") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
+      {"TableOfAnotherKind", "storm,date,lat,lon\nKATRINA,2005-08-29,29.3,-89.6\n",
+       "t.trk:1:1: error: this is a comma-separated table (its first line begins \"storm,date,lat,lon\"), not a track "
+       "file: trakcsv reads the fixed-column card layout of HURDAT; trakcsv stops at line 1, after 0 storms and 0 "
+       "rows, with status 2 and the report:\n" +
+           quoted_report(20, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
       // A HURDAT2 file is checked as trakcsv-tidy reads it; this one is cut after its first fix.
       {"Hurdat2",
        "AL011851,            UNNAMED,     14,\n"

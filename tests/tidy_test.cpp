@@ -145,6 +145,23 @@ std::vector<TidyCase> tidy_cases() {
            : "gz.txt:1:1: error: this is a gzip-compressed file, not a track file: decompress it and give trakcsv-tidy "
              "what it holds (gzip -dc gz.txt > track.txt, or gzip -dc gz.txt | trakcsv-tidy -)\n",
        2},
+      {"Utf16",
+       {"utf16.txt"},
+       kHeader,
+       e2e::target().windows
+           ? "utf16.txt:1:1: error: this is UTF-16 text (little-endian, with a byte-order mark): every other byte is a "
+             "NUL, which no card field reads; open it in Notepad and save it again with Save As, choosing the "
+             "encoding UTF-8 (not UTF-8 with BOM)\n"
+           : "utf16.txt:1:1: error: this is UTF-16 text (little-endian, with a byte-order mark): every other byte is a "
+             "NUL, which no card field reads; convert it to ASCII or UTF-8 first (iconv -f UTF-16 -t UTF-8 utf16.txt > "
+             "track.txt)\n",
+       2},
+      {"TableOfAnotherKind",
+       {"other.csv"},
+       kHeader,
+       "other.csv:1:1: error: this is a comma-separated table (its first line begins \"storm,date,lat,lon\"), not a "
+       "track file: trakcsv-tidy reads the fixed-column card layout of HURDAT and HURDAT2\n",
+       2},
       {"MissingFile",
        {"missing.txt"},
        kHeader,
@@ -175,6 +192,12 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("cut.txt", replaced(kPacific, "106.4W,  45, -999, -999", "106.4W,  45, -999\n"));
   dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));
   dir.write("bad-card.trk", replaced(kCards, "2331007  55", "2331007  5O"));
+  dir.write("utf16.txt", std::string("\xff\xfe"
+                                     "A\0L\0"
+                                     "0\0"
+                                     "1\0",
+                                     10));
+  dir.write("other.csv", "storm,date,lat,lon\nKATRINA,2005-08-29,29.3,-89.6\n");
   dir.write("gz.txt", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03!k\x8e\x31\n", 15));
   const Outcome got = tidy(dir, GetParam().args, &kPacific);
   EXPECT_FALSE(got.timed_out);

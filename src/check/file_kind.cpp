@@ -1,7 +1,9 @@
 // The kinds of file that are not track files, or not yet: each has its magic bytes or its
 // shape in the first line, and the way to make a track file of it.
 #include "check/file_kind.h"
+#include "check/diagnostics.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +178,22 @@ file_kind_finding check_file_kind(const char *program, const char *file, const c
         "line; convert the line ends first (tr '\\r' '\\n' < %s > track.txt)",
         program, file);
 #endif
+    return f;
+  }
+  // A spreadsheet's table, or a table these programs wrote: commas between its first
+  // line's fields, which no card has.
+  const auto *first_end = static_cast<const char *>(std::memchr(bytes, '\n', static_cast<std::size_t>(n)));
+  const int first_length = first_end != nullptr ? static_cast<int>(first_end - bytes) : n;
+  if (std::count(bytes, bytes + first_length, ',') >= 3) {
+    char first[64];
+    quote_bytes(bytes, std::min(first_length, 40), first, sizeof first);
+    const char *whose = starts_with(bytes, n, "\"SYear\",", 8) ? ", the table trakcsv writes"
+                        : starts_with(bytes, n, "id,name,", 8) ? ", the table trakcsv-tidy writes"
+                                                               : "";
+    say(f, "this is a comma-separated table%s (its first line begins %s), not a track file: %s reads %s", whose, first,
+        program,
+        std::strcmp(program, "trakcsv") == 0 ? "the fixed-column card layout of HURDAT"
+                                             : "the fixed-column card layout of HURDAT and HURDAT2");
     return f;
   }
   f.found = false;

@@ -121,8 +121,7 @@ bool read_file(hurdat2_reader &r) {
       return false;
     }
     char id[9];
-    std::snprintf(id, sizeof id, "%.2s%02d%04d", h.basin, h.number >= 0 ? h.number % 100 : 0,
-                  h.year >= 0 ? h.year % 10000 : 0);
+    hurdat2_storm_id(h.basin, h.number, h.year, id);
     check_hurdat2_header(r.checks, h, id, header_line, header);
     ++r.storms;
     for (int i = 1; i <= h.lines; ++i) {

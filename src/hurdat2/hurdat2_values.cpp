@@ -2,6 +2,7 @@
 // maximum wind is an integer or blank.
 #include "hurdat2/hurdat2_values.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -38,4 +39,11 @@ hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
     return {field(std::ssize(hurdat2_fix_fields)), "an integer", 0, 0, 0};
   v.max_wind_radius = static_cast<std::int32_t>(radius);
   return v;
+}
+
+void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%.2s%02d%04d", basin, number >= 0 ? number % 100 : 0, year >= 0 ? year % 10000 : 0);
+  std::memcpy(id, text, sizeof id - 1);
+  id[sizeof id - 1] = '\0';
 }

@@ -19,3 +19,7 @@ struct hurdat2_values {
 };
 
 hurdat2_values hurdat2_values_of(const hurdat2_fix &f);
+
+// A storm's id, basin, two-digit number and season, "AL122005", as a C string; a number or
+// a year out of its digits is cut to them.
+void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]);

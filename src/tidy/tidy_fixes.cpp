@@ -13,11 +13,8 @@ std::int32_t card_tenths(float degrees) {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10));
 }
 
-// Basin, two-digit number and season; a number or a year out of its digits is cut to them.
-void storm_id(const char *basin, int number, int year, tidy_fix &out) {
-  std::snprintf(out.id, sizeof out.id, "%.2s%02d%04d", basin, number >= 0 ? number % 100 : 0,
-                year >= 0 ? year % 10000 : 0);
-}
+// Basin, two-digit number and season.
+void storm_id(const char *basin, int number, int year, tidy_fix &out) { hurdat2_storm_id(basin, number, year, out.id); }
 
 std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == missing ? TIDY_MISSING : value; }
 
