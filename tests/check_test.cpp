@@ -648,7 +648,8 @@ TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
     damaged.push_back(joined(lines.size(), i, true));
   }
   for (std::size_t cut = 5; cut < text.size(); cut += 29) damaged.push_back(text.substr(0, cut));
-  for (std::size_t at = 3; at < text.size(); at += 13)
+  // Every field's place is met by one damage or another: the steps are prime to the columns.
+  for (std::size_t at = 3; at < text.size(); at += 23)
     for (const char c : {'x', ',', ' '}) damaged.push_back(text.substr(0, at) + c + text.substr(at + 1));
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);

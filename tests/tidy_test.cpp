@@ -110,6 +110,13 @@ std::vector<TidyCase> tidy_cases() {
       {"ResavedBySpreadsheet", {"resaved.txt", "resaved-crlf.txt"}, kHeader + kPacificRows + kPacificRows, "", 0},
       // A comma gone, the fields still in their columns: read there.
       {"CommaMissingFieldsInColumns", {"no-comma.txt"}, kHeader + kPacificRows, "", 0},
+      {"ResavedWithAFieldThatIsNotANumber",
+       {"resaved-bad.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
+       "resaved-bad.txt:3:35: error: the pressure of data line 2 of 2 of storm EP011949 (header line 1), read by its "
+       "comma-separated fields (its commas stand in other columns than the layout's), holds \"-9-9\", which is not "
+       "what the layout holds there; trakcsv-tidy stops here, after 1 row\n",
+       2},
       {"LineCutBeforeItsLastField",
        {"cut.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
@@ -188,6 +195,7 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("bad-wind.txt", replaced(kPacific, "106.4W,  45,", "106.4W,  4x,"));
   dir.write("resaved.txt", squeezed(kPacific));
   dir.write("resaved-crlf.txt", e2e::with_crlf(squeezed(kPacific)));
+  dir.write("resaved-bad.txt", replaced(squeezed(kPacific), "106.4W,45,-999", "106.4W,45,-9-9"));
   dir.write("no-comma.txt", replaced(kPacific, "20.1N, 179.8W", "20.1N  179.8W"));
   dir.write("cut.txt", replaced(kPacific, "106.4W,  45, -999, -999", "106.4W,  45, -999\n"));
   dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));

@@ -51,6 +51,7 @@ hurdat2_failure kept;
 // Keeps the formatted read's failure before anything else is read.
 void keep_failure(track_positions &t) {
   kept.failure = last_taken_failure();
+  kept.by_fields = nullptr;
   kept.n = 0;
   if (kept.failure.family == ERROR_READ_VALUE || kept.failure.family == ERROR_READ_OVERFLOW)
     kept.n = failed_field(t, bad_field_width, kept.bytes, sizeof kept.bytes, &kept.at);
@@ -117,6 +118,20 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   if (n >= 0 && read_fields(bytes, n, by_fields)) {
     r = by_fields;
     l.reading = LINE_BY_FIELDS;
+    return l;
+  }
+  // A line with as many commas as the layout's, standing elsewhere, is one to read by its
+  // fields (re-saved): where that stopped is what the failure is about.
+  constexpr auto layout_commas = static_cast<long>(std::size(Commas));
+  const long commas = n >= 0 ? static_cast<long>(std::count(bytes, bytes + n, ',')) : 0;
+  if (!in_columns && commas >= layout_commas - 1 && commas <= layout_commas + 1 &&
+      !hurdat2_commas_in_columns<Commas>(bytes, n)) {
+    const hurdat2_fields_failure &stop = last_hurdat2_fields_failure();
+    kept.by_fields = stop.name;
+    kept.at = {line, stop.column};
+    kept.n = static_cast<int>(std::min(stop.bytes.size(), sizeof kept.bytes));
+    std::memcpy(kept.bytes, stop.bytes.data(), static_cast<std::size_t>(kept.n));
+    l.reading = LINE_UNREADABLE;
     return l;
   }
   // Fields in their columns that a comma does not separate: the formatted read holds.

@@ -28,6 +28,9 @@ struct hurdat2_failure {
   text_position at;
   char bytes[16];
   int n;
+  // For a line whose commas stand in other columns (re-saved), the comma-separated field
+  // where its reading by fields stopped, which the failure is then about; none otherwise.
+  const char *by_fields;
 };
 const hurdat2_failure &last_hurdat2_failure();
 

@@ -69,6 +69,15 @@ void say_stop(hurdat2_reader &r, long long line, const hurdat2_line &reading, st
     return;
   }
   const hurdat2_failure &f = last_hurdat2_failure();
+  if (f.by_fields != nullptr) {
+    char quoted[64];
+    quote_bytes(f.bytes, f.n, quoted, sizeof quoted);
+    diagnose(*r.d, f.at.line, f.at.column, SEVERITY_ERROR,
+             "the %s of %s, read by its comma-separated fields (its commas stand in other columns than the "
+             "layout's), holds %s, which is not what the layout holds there; %s",
+             f.by_fields, what, quoted, stop);
+    return;
+  }
   const card_field &item = fields[std::clamp<std::size_t>(f.failure.item, 1, fields.size()) - 1];
   if (f.failure.family == ERROR_READ_VALUE || f.failure.family == ERROR_READ_OVERFLOW ||
       f.failure.family == ERROR_EOR) {

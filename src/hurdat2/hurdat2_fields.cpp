@@ -4,19 +4,32 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "io/read.h"
 
 namespace {
 
-// The line's fields in order, each without the blanks around it.
+// Where the last line read by its fields stopped.
+hurdat2_fields_failure stopped;
+
+// The line's fields in order, each without the blanks around it; the field in hand and
+// its number are kept for a failure.
 struct field_cursor {
+  const char *line;
   std::string_view rest;
+  const char *const *names;  // the layout's comma fields, by number
+  int count = 0;             // fields taken so far
   bool done = false;
+  bool done_past = false;  // a field after the last
+  std::string_view field;
+
+  field_cursor(const char *bytes, int n, const char *const *field_names)
+      : line(bytes), rest(bytes, static_cast<std::size_t>(n)), names(field_names) {}
 
   // The next field; false past the last.
-  bool next(std::string_view &field) {
+  bool next(std::string_view &out) {
     if (done) return false;
     const std::size_t comma = rest.find(',');
     field = rest.substr(0, comma);
@@ -27,7 +40,17 @@ struct field_cursor {
     }
     while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
     while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    ++count;
+    out = field;
     return true;
+  }
+  // Keeps the field in hand (or the line's end, past its fields) as where the reading
+  // stopped; answers false.
+  bool fails(int expected) {
+    stopped.name = count >= 1 && count <= expected && !done_past ? names[count - 1] : "field after the last";
+    stopped.column = static_cast<int>(field.data() - line) + 1;
+    stopped.bytes = field;
+    return false;
   }
 };
 
@@ -66,11 +89,38 @@ bool position(std::string_view field, std::int32_t &degrees, char &point, std::i
 }
 
 // The end of the line: nothing more, or the empty field after a last comma.
-bool ends(field_cursor &fields) {
+bool ends(field_cursor &fields, int expected) {
   std::string_view field;
   if (!fields.next(field)) return true;
-  return field.empty() && !fields.next(field);
+  if (field.empty() && !fields.next(field)) return true;
+  fields.done_past = true;
+  return fields.fails(expected);
 }
+
+constexpr const char *header_names[] = {"id", "name", "number of data lines"};
+constexpr const char *fix_names[] = {"date",
+                                     "time",
+                                     "record identifier",
+                                     "status",
+                                     "latitude",
+                                     "longitude",
+                                     "wind",
+                                     "pressure",
+                                     "34-knot radius NE",
+                                     "34-knot radius SE",
+                                     "34-knot radius SW",
+                                     "34-knot radius NW",
+                                     "50-knot radius NE",
+                                     "50-knot radius SE",
+                                     "50-knot radius SW",
+                                     "50-knot radius NW",
+                                     "64-knot radius NE",
+                                     "64-knot radius SE",
+                                     "64-knot radius SW",
+                                     "64-knot radius NW",
+                                     "radius of maximum wind"};
+constexpr int header_count = std::size(header_names);
+constexpr int fix_count = std::size(fix_names);
 
 }  // namespace
 
@@ -80,36 +130,47 @@ const card_field *hurdat2_field_cut_by(std::span<const card_field> fields, int l
   return nullptr;
 }
 
+const hurdat2_fields_failure &last_hurdat2_fields_failure() { return stopped; }
+
 bool read_hurdat2_header_fields(const char *line, int n, hurdat2_header &h) {
-  field_cursor fields{{line, static_cast<std::size_t>(n)}};
+  field_cursor fields(line, n, header_names);
   std::string_view id, name, count;
-  if (!fields.next(id) || !fields.next(name) || !fields.next(count) || id.size() != 8) return false;
+  if (!fields.next(id)) return fields.fails(header_count);
+  if (id.size() != 8 || !digits(id.substr(2, 2), 2, h.number) || !digits(id.substr(4), 4, h.year))
+    return fields.fails(header_count);
   std::memcpy(h.basin, id.data(), 2);
-  return digits(id.substr(2, 2), 2, h.number) && digits(id.substr(4), 4, h.year) &&
-         right_aligned(name, h.name, sizeof h.name) && integer(count, h.lines) && ends(fields);
+  if (!fields.next(name) || !right_aligned(name, h.name, sizeof h.name)) return fields.fails(header_count);
+  if (!fields.next(count) || !integer(count, h.lines)) return fields.fails(header_count);
+  return ends(fields, header_count);
 }
 
 bool read_hurdat2_fix_fields(const char *line, int n, hurdat2_fix &f) {
-  field_cursor fields{{line, static_cast<std::size_t>(n)}};
-  std::string_view date, time, record, status, latitude, longitude, value;
-  if (!fields.next(date) || !fields.next(time) || !fields.next(record) || !fields.next(status) ||
-      !fields.next(latitude) || !fields.next(longitude))
-    return false;
-  if (!digits(date.substr(0, 4), 4, f.year) || date.size() != 8 || !digits(date.substr(4, 2), 2, f.month) ||
-      !digits(date.substr(6), 2, f.day) || time.size() != 4 || !digits(time.substr(0, 2), 2, f.hour) ||
-      !digits(time.substr(2), 2, f.minute) || !right_aligned(record, &f.record, 1) ||
-      !right_aligned(status, f.status, sizeof f.status) ||
-      !position(latitude, f.latitude_degrees, f.latitude_point, f.latitude_tenths, f.latitude_hemisphere) ||
-      !position(longitude, f.longitude_degrees, f.longitude_point, f.longitude_tenths, f.longitude_hemisphere))
-    return false;
+  field_cursor fields(line, n, fix_names);
+  std::string_view value;
+  if (!fields.next(value) || value.size() != 8 || !digits(value.substr(0, 4), 4, f.year) ||
+      !digits(value.substr(4, 2), 2, f.month) || !digits(value.substr(6), 2, f.day))
+    return fields.fails(fix_count);
+  if (!fields.next(value) || value.size() != 4 || !digits(value.substr(0, 2), 2, f.hour) ||
+      !digits(value.substr(2), 2, f.minute))
+    return fields.fails(fix_count);
+  if (!fields.next(value) || !right_aligned(value, &f.record, 1)) return fields.fails(fix_count);
+  if (!fields.next(value) || !right_aligned(value, f.status, sizeof f.status)) return fields.fails(fix_count);
+  if (!fields.next(value) ||
+      !position(value, f.latitude_degrees, f.latitude_point, f.latitude_tenths, f.latitude_hemisphere))
+    return fields.fails(fix_count);
+  if (!fields.next(value) ||
+      !position(value, f.longitude_degrees, f.longitude_point, f.longitude_tenths, f.longitude_hemisphere))
+    return fields.fails(fix_count);
   for (std::int32_t *measure : {&f.wind, &f.pressure})
-    if (!fields.next(value) || !integer(value, *measure)) return false;
+    if (!fields.next(value) || !integer(value, *measure)) return fields.fails(fix_count);
   for (std::int32_t &radius : f.radii)
-    if (!fields.next(value) || !integer(value, radius)) return false;
+    if (!fields.next(value) || !integer(value, radius)) return fields.fails(fix_count);
   // The radius of maximum wind, in releases from 2021 on; blanks where the line has none.
   std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
   if (!fields.next(value)) return true;
-  if (value.empty()) return ends(fields);
+  if (value.empty()) return ends(fields, fix_count);
   std::int32_t radius;
-  return integer(value, radius) && right_aligned(value, f.max_wind_radius, sizeof f.max_wind_radius) && ends(fields);
+  if (!integer(value, radius) || !right_aligned(value, f.max_wind_radius, sizeof f.max_wind_radius))
+    return fields.fails(fix_count);
+  return ends(fields, fix_count);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "hurdat2/hurdat2_reads.h"
@@ -28,6 +29,15 @@ bool hurdat2_commas_in_columns(const char *line, int n) {
 const card_field *hurdat2_field_cut_by(std::span<const card_field> fields, int length);
 
 // The line's fields, each trimmed of blanks, into the record; false when a field is not
-// what the layout holds there (the record is then partly filled).
+// what the layout holds there (the record is then partly filled), and the field is kept.
 bool read_hurdat2_header_fields(const char *line, int n, hurdat2_header &h);
 bool read_hurdat2_fix_fields(const char *line, int n, hurdat2_fix &f);
+
+// Where the last line read by its fields stopped: the field's name ("wind", or "field after
+// the last" for a field too many), its column in the line and its bytes, without blanks.
+struct hurdat2_fields_failure {
+  const char *name;
+  int column;
+  std::string_view bytes;
+};
+const hurdat2_fields_failure &last_hurdat2_fields_failure();

@@ -130,6 +130,18 @@ void say_cut(const source &src, const hurdat2_line &l, std::span<const card_fiel
             cut != nullptr ? cut->name : "last field", stop);
 }
 
+// A line read by its comma-separated fields, one of which is not what it should be.
+void say_field_failure(source &src, const hurdat2_failure &k, const char *what) {
+  char quoted[64];
+  quote_bytes(k.bytes, k.n, quoted, sizeof quoted);
+  char stop[512];
+  stop_clause(src, false, stop, sizeof stop);
+  say_error(src, k.at.line, k.at.column,
+            "the %s of %s, read by its comma-separated fields (its commas stand in other columns than the layout's), "
+            "holds %s, which is not what the layout holds there; %s",
+            k.by_fields, what, quoted, stop);
+}
+
 // The failure a HURDAT2 line's reading kept.
 read_failure kept_failure() {
   const hurdat2_failure &k = last_hurdat2_failure();
@@ -148,6 +160,12 @@ bool tidy_hurdat2(source &src) {
     const hurdat2_line header = read_hurdat2_header_line(src.positions, ++line, h);
     if (header.reading == LINE_AT_END) return true;
     char field[384];
+    if (header.reading == LINE_UNREADABLE && last_hurdat2_failure().by_fields != nullptr) {
+      char what[64];
+      std::snprintf(what, sizeof what, "the header line at line %lld", src.line_at.line);
+      say_field_failure(src, last_hurdat2_failure(), what);
+      return false;
+    }
     if (header.reading == LINE_UNREADABLE) {
       const card_field &item = hurdat2_header_fields[std::clamp<int>(last_hurdat2_failure().failure.item, 1,
                                                                      std::ssize(hurdat2_header_fields)) -
@@ -181,6 +199,10 @@ bool tidy_hurdat2(source &src) {
                     header_at.line);
       if (data.reading == LINE_CUT) {
         say_cut(src, data, hurdat2_fix_fields, due);
+        return false;
+      }
+      if (data.reading == LINE_UNREADABLE && last_hurdat2_failure().by_fields != nullptr) {
+        say_field_failure(src, last_hurdat2_failure(), due);
         return false;
       }
       if (!read) {
