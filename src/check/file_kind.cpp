@@ -69,6 +69,8 @@ int utf16_nul_side(const char *bytes, int n) {
 [[gnu::format(printf, 2, 3)]] void say(file_kind_finding &f, const char *format, ...) {
   va_list values;
   va_start(values, format);
+  // The analyzer loses the va_start just above on some of its paths.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   std::vsnprintf(f.message, sizeof f.message, format, values);
   va_end(values);
 }

@@ -46,7 +46,7 @@ struct field_cursor {
   }
   // Keeps the field in hand (or the line's end, past its fields) as where the reading
   // stopped; answers false.
-  bool fails(int expected) {
+  [[nodiscard]] bool fails(int expected) const {
     stopped.name = count >= 1 && count <= expected && !done_past ? names[count - 1] : "field after the last";
     stopped.column = static_cast<int>(field.data() - line) + 1;
     stopped.bytes = field;
