@@ -4,9 +4,11 @@
 #include "check/hurdat2_lines.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "check/diagnostics.h"
 #include "check/file_kind.h"
 #include "hurdat2/hurdat2_fields.h"
 #include "io/io.h"
@@ -145,6 +147,15 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
 }  // namespace
 
 const hurdat2_failure &last_hurdat2_failure() { return kept; }
+
+void tell_fields_failure(const hurdat2_failure &f, const char *what, char *out, std::size_t room) {
+  char quoted[64];
+  quote_bytes(f.bytes, f.n, quoted, sizeof quoted);
+  std::snprintf(out, room,
+                "the %s of %s, read by its comma-separated fields (its commas stand in other columns than the "
+                "layout's), holds %s, which is not what the layout holds there",
+                f.by_fields, what, quoted);
+}
 
 hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h) {
   return read_line<hurdat2_header_commas>(t, line, h, read_hurdat2_header, read_hurdat2_header_fields);

@@ -3,6 +3,8 @@
 // a spreadsheet), by the line's comma-separated fields; a failure kept as it was found.
 #pragma once
 
+#include <cstddef>
+
 #include "check/positions.h"
 #include "hurdat2/hurdat2_reads.h"
 #include "runtime/error.h"
@@ -33,6 +35,9 @@ struct hurdat2_failure {
   const char *by_fields;
 };
 const hurdat2_failure &last_hurdat2_failure();
+// The failure of a line read by its fields, told: "the pressure of WHAT, read by its
+// comma-separated fields (...), holds "-9-9", which is not what the layout holds there".
+void tell_fields_failure(const hurdat2_failure &f, const char *what, char *out, std::size_t room);
 
 // Reads line number `line` (counted by the statements) as a header line or a data line.
 hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h);

@@ -70,12 +70,9 @@ void say_stop(hurdat2_reader &r, long long line, const hurdat2_line &reading, st
   }
   const hurdat2_failure &f = last_hurdat2_failure();
   if (f.by_fields != nullptr) {
-    char quoted[64];
-    quote_bytes(f.bytes, f.n, quoted, sizeof quoted);
-    diagnose(*r.d, f.at.line, f.at.column, SEVERITY_ERROR,
-             "the %s of %s, read by its comma-separated fields (its commas stand in other columns than the "
-             "layout's), holds %s, which is not what the layout holds there; %s",
-             f.by_fields, what, quoted, stop);
+    char told[512];
+    tell_fields_failure(f, what, told, sizeof told);
+    diagnose(*r.d, f.at.line, f.at.column, SEVERITY_ERROR, "%s; %s", told, stop);
     return;
   }
   const card_field &item = fields[std::clamp<std::size_t>(f.failure.item, 1, fields.size()) - 1];

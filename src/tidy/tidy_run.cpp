@@ -132,14 +132,11 @@ void say_cut(const source &src, const hurdat2_line &l, std::span<const card_fiel
 
 // A line read by its comma-separated fields, one of which is not what it should be.
 void say_field_failure(source &src, const hurdat2_failure &k, const char *what) {
-  char quoted[64];
-  quote_bytes(k.bytes, k.n, quoted, sizeof quoted);
+  char told[512];
+  tell_fields_failure(k, what, told, sizeof told);
   char stop[512];
   stop_clause(src, false, stop, sizeof stop);
-  say_error(src, k.at.line, k.at.column,
-            "the %s of %s, read by its comma-separated fields (its commas stand in other columns than the layout's), "
-            "holds %s, which is not what the layout holds there; %s",
-            k.by_fields, what, quoted, stop);
+  say_error(src, k.at.line, k.at.column, "%s; %s", told, stop);
 }
 
 // The failure a HURDAT2 line's reading kept.
