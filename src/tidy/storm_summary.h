@@ -1,0 +1,81 @@
+// What the storm table says of one storm, gathered fix by fix as the storm is read: its
+// span, its peak, its category, its accumulated cyclone energy, and what the cards' header
+// and trailer cards add.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tidy/tidy_table.h"
+
+// A fix's time, UTC.
+struct utc_time {
+  std::int32_t year, month, day, hour, minute;
+};
+inline utc_time time_of(const tidy_fix &f) { return {f.year, f.month, f.day, f.hour, f.minute}; }
+
+// What a fix is on the Saffir-Simpson scale, by its status and wind: a hurricane of
+// category 1 to 5 (64, 83, 96, 113 and 137 kt), a tropical or subtropical storm, a
+// depression, or a system that is none of these (extratropical, a low, a wave, or no status).
+enum storm_class {
+  CLASS_OTHER = -2,
+  CLASS_DEPRESSION = -1,
+  CLASS_STORM = 0,
+  CLASS_HURRICANE_1 = 1,
+  CLASS_HURRICANE_5 = 5
+};
+storm_class class_of(const tidy_fix &f);
+// The category of a hurricane's wind in knots: 1 to 5, or 0 below 64 kt.
+int saffir_simpson_category(std::int32_t wind_kt);
+
+// The text fields that the cards' header and trailer cards add, beyond trakcsv's fields.
+inline constexpr int US_IMPACTS_ROOM = 80;
+struct card_extras {
+  std::int32_t serial_number;        // SNBR; TIDY_MISSING where the card has none
+  std::int32_t us_hit;               // XING: 1 for a storm that made landfall in the US
+  std::int32_t us_category;          // SSS: its highest Saffir-Simpson category there
+  char max_intensity[3];             // the trailer's HR, TS or SS, as written
+  char us_impacts[US_IMPACTS_ROOM];  // the trailer's state impacts, trimmed: "CFL4 BFL3 LA3"
+};
+
+struct storm_summary {
+  tidy_fix named;  // the id, name and season every fix of the storm carries
+  bool from_cards;
+  card_extras cards;  // for a storm from the cards
+  std::int64_t fixes;
+  utc_time start, end;
+  std::int32_t peak_wind;     // TIDY_MISSING where no fix gives a wind
+  utc_time peak_wind_time;    // the first fix with the peak
+  std::int32_t min_pressure;  // TIDY_MISSING where none is known
+  int category;               // the highest category as a hurricane, 0 for a storm, -1 below
+  std::int64_t ace_knots2;    // the sum of the squared winds (knots) that make the energy
+  std::int32_t landfalls;     // HURDAT2's L records
+};
+
+// Starts the summary of the storm whose fixes carry named's id, name and season.
+void begin_storm_summary(storm_summary &s, const tidy_fix &named, bool from_cards);
+// Adds one fix of the storm, in time order.
+void add_to_summary(storm_summary &s, const tidy_fix &f);
+
+// The storm table's header line, with its line feed.
+inline constexpr std::string_view storm_header_line =
+    "id,basin,season,number,name,start,end,fixes,peak_wind_kt,peak_wind_time,min_pressure_mb,category,ace,"
+    "landfalls,snbr,us_hit,us_category,max_intensity,us_impacts\n";
+inline constexpr int STORM_COLUMNS = 19;
+
+// How a field of a row is written: a number, a text, or nothing (a missing value).
+enum field_kind { FIELD_NUMBER, FIELD_TEXT, FIELD_EMPTY };
+// One field of a row: its column's name, its kind and its characters, a text as it is
+// (the CSV row quotes it where CSV needs it; JSON escapes it).
+struct row_field {
+  std::string_view column;
+  field_kind kind;
+  std::string_view text;
+};
+// The storm's row as its fields, in column order; room is scratch space for their texts
+// (STORM_ROW_ROOM bytes).
+inline constexpr std::size_t STORM_ROW_ROOM = 512;
+void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_COLUMNS]);
+// Writes the storm's row with its line feed into out (STORM_ROW_ROOM bytes); answers its length.
+std::size_t format_storm_row(const storm_summary &s, char *out);
