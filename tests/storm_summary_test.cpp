@@ -1,0 +1,136 @@
+// A storm's summary from its fixes: the peak and its first time, the lowest known
+// pressure, the highest category, the energy of the synoptic storm-strength fixes, the
+// landfalls; and its row of the storm table, the same fields for CSV and for JSON.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tidy/storm_summary.h"
+#include "tidy/tidy_fixes.h"
+
+namespace {
+
+tidy_fix named_storm(const char *id, const char *name, int season) {
+  tidy_fix n{};
+  std::memcpy(n.id, id, 8);
+  set_name_field(n, name, static_cast<int>(std::strlen(name)));
+  n.season = season;
+  return n;
+}
+
+// A fix of the storm at day d, hh:mm, with its status, wind and pressure (0 for none).
+tidy_fix fix(const tidy_fix &named, int day, int hour, int minute, const char *status, int wind, int pressure,
+             char record = ' ') {
+  tidy_fix f = named;
+  f.year = named.season, f.month = 8, f.day = day, f.hour = hour, f.minute = minute;
+  f.record = record;
+  std::memcpy(f.status, status, 2);
+  f.latitude = 250, f.longitude = -800;
+  f.wind = wind;
+  f.pressure = pressure == 0 ? TIDY_MISSING : pressure;
+  return f;
+}
+
+std::string row_of(const storm_summary &s) {
+  char out[STORM_ROW_ROOM];
+  return {out, format_storm_row(s, out)};
+}
+
+TEST(SaffirSimpson, CategoriesByTheWindThresholds) {
+  const std::pair<int, int> cases[] = {{33, 0}, {63, 0},  {64, 1},  {82, 1},  {83, 2},  {95, 2},
+                                       {96, 3}, {112, 3}, {113, 4}, {136, 4}, {137, 5}, {160, 5}};
+  for (const auto &[wind, category] : cases) EXPECT_EQ(saffir_simpson_category(wind), category) << wind;
+}
+
+TEST(StormClass, ByStatusAndWind) {
+  const tidy_fix n = named_storm("AL012005", "ARLENE", 2005);
+  struct Case {
+    const char *status;
+    int wind;
+    storm_class expected;
+  };
+  const Case cases[] = {{"TD", 30, CLASS_DEPRESSION}, {"SD", 30, CLASS_DEPRESSION},  {"TS", 50, CLASS_STORM},
+                        {"SS", 50, CLASS_STORM},      {"HU", 64, CLASS_HURRICANE_1}, {"HU", 140, CLASS_HURRICANE_5},
+                        {"HU", 60, CLASS_STORM},      {"EX", 70, CLASS_OTHER},       {"LO", 20, CLASS_OTHER},
+                        {"  ", 40, CLASS_OTHER}};
+  for (const Case &c : cases) EXPECT_EQ(class_of(fix(n, 1, 0, 0, c.status, c.wind, 0)), c.expected) << c.status;
+}
+
+TEST(StormSummary, GathersTheStormsFixes) {
+  const tidy_fix n = named_storm("AL122005", "KATRINA", 2005);
+  storm_summary s;
+  begin_storm_summary(s, n, false);
+  const tidy_fix fixes[] = {
+      fix(n, 23, 18, 0, "TD", 30, 1008),       // a depression: no energy
+      fix(n, 24, 12, 0, "TS", 40, 1000),       // 1600
+      fix(n, 25, 21, 30, "HU", 70, 985, 'L'),  // a landfall off the synoptic hours: no energy
+      fix(n, 28, 18, 0, "HU", 150, 902),       // 22500
+      fix(n, 29, 0, 0, "HU", 150, 905),        // 22500; the peak again, later
+      fix(n, 29, 11, 10, "HU", 110, 920, 'L'),
+      fix(n, 31, 6, 0, "EX", 30, 0),  // extratropical: no energy; pressure unknown
+  };
+  for (const tidy_fix &f : fixes) add_to_summary(s, f);
+  EXPECT_EQ(row_of(s),
+            "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,7,150,2005-08-28 18:00:00,902,5,"
+            "4.6600,2,,,,,\n");
+}
+
+TEST(StormSummary, EmptyWhereNothingIsKnown) {
+  struct Case {
+    const char *name;
+    const char *status;
+    int wind;
+    std::string_view tail;  // from peak_wind_kt on
+  };
+  const Case cases[] = {
+      {"DepressionOnly", "TD", 30, "30,2005-08-01 00:00:00,,,0.0000,0,,,,,\n"},
+      {"StormNeverHurricane", "TS", 60, "60,2005-08-01 00:00:00,,0,0.3600,0,,,,,\n"},
+      {"WindUnknown", "TS", TIDY_MISSING, ",,,0,0.0000,0,,,,,\n"},
+  };
+  for (const Case &c : cases) {
+    const tidy_fix n = named_storm("EP011949", "UNNAMED", 2005);
+    storm_summary s;
+    begin_storm_summary(s, n, false);
+    add_to_summary(s, fix(n, 1, 0, 0, c.status, c.wind, 0));
+    // The row from its ninth field on.
+    const std::string row = row_of(s);
+    std::size_t at = 0;
+    for (int comma = 0; comma < 8; ++comma) at = row.find(',', at) + 1;
+    EXPECT_EQ(row.substr(at), c.tail) << c.name;
+  }
+}
+
+TEST(StormSummary, CardStormKeepsItsCardsFieldsAndQuotesItsName) {
+  const tidy_fix n = named_storm("AL011851", "A, \"B\"", 1851);
+  storm_summary s;
+  begin_storm_summary(s, n, true);
+  s.cards = {1, 1, 3, "HR", "CFL4 BFL3 LA3"};
+  add_to_summary(s, fix(n, 25, 0, 0, "HU", 80, 0));
+  EXPECT_EQ(row_of(s),
+            "AL011851,AL,1851,1,\"A, \"\"B\"\"\",1851-08-25 00:00:00,1851-08-25 00:00:00,1,80,1851-08-25 00:00:00,,1,"
+            "0.6400,,1,1,3,HR,CFL4 BFL3 LA3\n");
+  // The same fields for JSON: the name as it is.
+  char room[STORM_ROW_ROOM];
+  row_field fields[STORM_COLUMNS];
+  storm_fields(s, room, fields);
+  EXPECT_EQ(fields[4].column, "name");
+  EXPECT_EQ(fields[4].text, "A, \"B\"");
+  EXPECT_EQ(fields[13].kind, FIELD_EMPTY);  // landfalls: the cards have none
+  EXPECT_EQ(fields[12].kind, FIELD_NUMBER);
+}
+
+TEST(StormSummary, HeaderNamesEveryField) {
+  const tidy_fix n = named_storm("AL011851", "X", 1851);
+  storm_summary s;
+  begin_storm_summary(s, n, false);
+  char room[STORM_ROW_ROOM];
+  row_field fields[STORM_COLUMNS];
+  storm_fields(s, room, fields);
+  std::string header;
+  for (const row_field &f : fields) header += std::string(header.empty() ? "" : ",") + std::string(f.column);
+  EXPECT_EQ(header + "\n", storm_header_line);
+}
+
+}  // namespace
