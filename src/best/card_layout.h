@@ -35,6 +35,15 @@ inline constexpr int DAILY_SLOTS = 4;
 inline constexpr int SLOT_COLUMNS = 17;
 inline constexpr card_field trailer_fields[] = {{"trailer", 7, 2, 'A', 0}};
 
+// What the header and trailer cards say beyond the fields above, which trakcsv does not
+// read and trakcsv-tidy's storm table keeps: read as text from a card already read. The
+// header card: "SNBR=   1", "XING=1", "SSS=1"; the trailer card: "HR", then the state
+// impacts up to the end of an 80-column card, "CFL4 BFL3 LA3".
+inline constexpr card_field header_summary_fields[] = {
+    {"storm serial number", 31, 4, 'A', 0}, {"US landfall flag", 53, 1, 'A', 0}, {"US category", 59, 1, 'A', 0}};
+inline constexpr card_field trailer_summary_fields[] = {{"maximum intensity", 7, 2, 'A', 0},
+                                                        {"US impacts", 9, 72, 'A', 0}};
+
 // The first column of a field in a slot (0 to 3), or of a field outside the slots (-1).
 inline constexpr int first_column(const card_field &f, int slot) {
   return f.column + (slot < 0 ? 0 : SLOT_COLUMNS * slot);
@@ -93,6 +102,8 @@ struct card_format_text {
 inline constexpr card_format_text header_card_text{header_fields};
 inline constexpr card_format_text daily_card_text{daily_date_fields, daily_slot_fields};
 inline constexpr card_format_text trailer_card_text{trailer_fields};
+inline constexpr card_format_text header_summary_text{header_summary_fields};
+inline constexpr card_format_text trailer_summary_text{trailer_summary_fields};
 
 // The field of a card's item (1 for its first), with the slot (0 to 3) of a daily card's
 // fix, or -1 for the date; none for an item the card does not have.
