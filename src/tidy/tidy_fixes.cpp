@@ -49,6 +49,7 @@ void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h) {
   s.named = tidy_fix{};
   storm_id(basin, h.storm_number, h.year, s.named);
   set_name_field(s.named, h.name, sizeof h.name);
+  s.named.season = h.year;
   s.header = &h;
   s.last_month = 0;
   s.year = h.year;

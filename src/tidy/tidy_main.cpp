@@ -23,21 +23,70 @@ int _dowildcard = -1;
 namespace {
 
 constexpr const char usage[] =
-    "usage: trakcsv-tidy [--card-basin AL|EP|CP] FILE...\n"
+    "usage: trakcsv-tidy [OUTPUT] [CHOICE...] [--card-basin AL|EP|CP] FILE...\n"
     "Reads best-track files, in the HURDAT2 layout or the card layout that trakcsv reads, and\n"
-    "writes one table of their fixes on standard output: CSV, one row per fix, UTC times, signed\n"
+    "writes on standard output one table of their fixes: CSV, one row per fix, UTC times, signed\n"
     "decimal degrees (north and east positive), an empty field for a missing value.\n"
     "FILE - reads standard input.\n"
     "\n"
-    "  --card-basin B  the basin of card files, which do not say it: AL (the default), EP or CP\n"
-    "  --help          print this help and exit\n"
-    "  --version       print the version and exit\n"
+    "Output, instead of the fixes:\n"
+    "  --storms         a table of the storms, one row each: span, peak wind, lowest pressure,\n"
+    "                   category, accumulated cyclone energy, landfalls, the cards' own fields\n"
+    "  --geojson        the tracks as GeoJSON (RFC 7946), one Feature per storm\n"
+    "  --points         with --geojson: a Point Feature per fix too\n"
+    "  --svg            a map of the tracks as an SVG picture (reads each FILE twice: not -)\n"
+    "Choice of storms (every storm by default):\n"
+    "  --storm ID       the storm with that id, such as AL122005 (repeatable)\n"
+    "  --season Y[-Y]   the storms of a season or of a span of seasons\n"
+    "  --basin B        the storms of a basin: AL, EP or CP\n"
     "\n"
-    "Exit status: 0 every file read, 2 a line that cannot be read (after the rows before it), a\n"
-    "file that cannot be opened or is of another kind, or a wrong command line.\n";
+    "  --card-basin B   the basin of card files, which do not say it: AL (the default), EP or CP\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "\n"
+    "Exit status: 0 every file read, 2 a line that cannot be read (after the output before it),\n"
+    "a file that cannot be opened or is of another kind, a storm id not in the files, or a\n"
+    "wrong command line.\n";
 
 void say_usage_error(const char *text, const char *argument) {
   st_printf("trakcsv-tidy: %s%s\nTry 'trakcsv-tidy --help' for more information.\n", text, argument);
+}
+
+// The output an option asks for; none for an option of another kind.
+const tidy_output *output_of(const char *arg) {
+  static constexpr struct {
+    const char *option;
+    tidy_output output;
+  } outputs[] = {{"--storms", OUTPUT_STORMS}, {"--geojson", OUTPUT_GEOJSON}, {"--svg", OUTPUT_SVG}};
+  for (const auto &o : outputs)
+    if (std::strcmp(arg, o.option) == 0) return &o.output;
+  return nullptr;
+}
+
+// The value of an option that takes one; false after its usage message.
+bool take_value(tidy_run &run, const char *option, const char *value) {
+  if (std::strcmp(option, "--card-basin") == 0) {
+    storm_choice basin{};
+    if (!choose_basin(basin, value)) {
+      say_usage_error("--card-basin takes AL, EP or CP, not: ", value);
+      return false;
+    }
+    run.card_basin = value;
+    return true;
+  }
+  if (std::strcmp(option, "--basin") == 0 && !choose_basin(run.choice, value)) {
+    say_usage_error("--basin takes AL, EP or CP, not: ", value);
+    return false;
+  }
+  if (std::strcmp(option, "--season") == 0 && !choose_seasons(run.choice, value)) {
+    say_usage_error("--season takes a year or two joined by a dash, such as 2005 or 1990-1999, not: ", value);
+    return false;
+  }
+  if (std::strcmp(option, "--storm") == 0 && !choose_storm_id(run.choice, value)) {
+    say_usage_error("--storm takes a storm id of two letters and six digits, such as AL122005, not: ", value);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,7 +95,8 @@ int main(int argc, char **argv) {
   init();
   std::atexit(cleanup);
 
-  tidy_run run{"AL", 0};
+  static tidy_run run{"AL", OUTPUT_FIXES, false, {}, 0};
+  bool output_named = false;
   int first_file = argc;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
@@ -62,13 +112,23 @@ int main(int argc, char **argv) {
       quote_plain("trakcsv-tidy " TRAKCSV_VERSION "\n");
       return finish_output() ? 0 : 2;
     }
-    if (std::strcmp(arg, "--card-basin") == 0) {
-      const char *basin = i + 1 < argc ? argv[++i] : "";
-      if (std::strcmp(basin, "AL") != 0 && std::strcmp(basin, "EP") != 0 && std::strcmp(basin, "CP") != 0) {
-        say_usage_error("--card-basin takes AL, EP or CP, not: ", basin);
+    if (const tidy_output *output = output_of(arg); output != nullptr) {
+      if (output_named && run.output != *output) {
+        say_usage_error("one output at a time: ", arg);
         return 2;
       }
-      run.card_basin = basin;
+      run.output = *output;
+      output_named = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--points") == 0) {
+      run.points = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--card-basin") == 0 || std::strcmp(arg, "--basin") == 0 || std::strcmp(arg, "--storm") == 0 ||
+        std::strcmp(arg, "--season") == 0) {
+      const char *value = i + 1 < argc ? argv[++i] : "";
+      if (!take_value(run, arg, value)) return 2;
       continue;
     }
     if (arg[0] == '-' && arg[1] != '\0') {
@@ -82,9 +142,17 @@ int main(int argc, char **argv) {
     say_usage_error("no file given", "");
     return 2;
   }
-  begin_tidy_table();
-  bool read_all = true;
-  for (int i = first_file; i < argc && read_all; ++i) read_all = tidy_file(run, argv[i]);
+  if (run.points && run.output != OUTPUT_GEOJSON) {
+    say_usage_error("--points goes with --geojson", "");
+    return 2;
+  }
+  for (int i = first_file; i < argc && run.output == OUTPUT_SVG; ++i) {
+    if (std::strcmp(argv[i], "-") == 0) {
+      say_usage_error("--svg reads each file twice, to fit the map before drawing it, so it cannot read ", "-");
+      return 2;
+    }
+  }
+  const bool read_all = tidy_files(run, argv + first_file, argc - first_file);
   if (!finish_output()) {
     st_printf("trakcsv-tidy: cannot write the table: %s\n", get_oserror());
     return 2;

@@ -21,10 +21,13 @@
 #include "io/close.h"
 #include "io/open.h"
 #include "io/read.h"
+#include "io/record_unit.h"
 #include "io/unit.h"
 #include "io/unix.h"
 #include "runtime/error.h"
+#include "tidy/card_extras.h"
 #include "tidy/tidy_fixes.h"
+#include "tidy/tidy_outputs.h"
 
 namespace {
 
@@ -33,23 +36,15 @@ struct source {
   const char *path;
   track_positions positions;
   text_position line_at;  // where the statement in progress began
-  stream *out;            // standard output's, found once for the file's rows
 };
 
-void write_out(const char *text, std::size_t n) {
-  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) write_to_stream(u->s, text, n);
-}
-
-void write_row(source &src, const tidy_fix &fix) {
-  char row[TIDY_ROW_ROOM];
-  const std::size_t n = format_tidy_row(fix, row);
-  if (src.out != nullptr) write_to_stream(src.out, row, n);
-  ++src.run->rows;
-}
+// Set for the map's second pass over the files, which has said its failures already.
+bool quiet;
 
 // The message that ends the run, on the error stream: FILE:LINE:COLUMN: error: what.
 [[gnu::format(printf, 4, 5)]] void say_error(const source &src, long long line, long long column, const char *format,
                                              ...) {
+  if (quiet) return;
   static char text[2048];
   int n;
   if (line <= 0)
@@ -68,10 +63,13 @@ void write_row(source &src, const tidy_fix &fix) {
   st_printf("%s\n", text);
 }
 
-// "trakcsv-tidy stops here, after 12 rows; trakcsv-check FILE lists every finding".
+// "trakcsv-tidy stops here, after 12 rows; trakcsv-check FILE lists every finding": rows
+// of the fixes or storm table, or the storms of the tracks or the map.
 void stop_clause(const source &src, bool checker_reads_it, char *out, std::size_t room) {
-  std::snprintf(out, room, "trakcsv-tidy stops here, after %lld row%s%s%s%s", src.run->rows,
-                src.run->rows == 1 ? "" : "s", checker_reads_it ? "; trakcsv-check " : "",
+  const tidy_run &run = *src.run;
+  const bool rows = run.output == OUTPUT_FIXES || run.output == OUTPUT_STORMS;
+  std::snprintf(out, room, "trakcsv-tidy stops here, after %lld %s%s%s%s%s", run.written, rows ? "row" : "storm",
+                run.written == 1 ? "" : "s", checker_reads_it ? "; trakcsv-check " : "",
                 checker_reads_it ? src.path : "", checker_reads_it ? " lists every finding in the file" : "");
 }
 
@@ -181,14 +179,17 @@ bool tidy_hurdat2(source &src) {
     }
     const text_position header_at = src.line_at;
     begin_hurdat2_storm(named, h);
+    const bool chosen = begin_storm(*src.run, named, false);
     for (int i = 1; i <= h.lines; ++i) {
       src.line_at = {line + 1, 1};
       const hurdat2_line data = read_hurdat2_fix_line(src.positions, ++line, f);
       const bool read = data.reading == LINE_IN_COLUMNS || data.reading == LINE_BY_FIELDS;
       const hurdat2_values values = read ? hurdat2_values_of(f) : hurdat2_values{};
       if (read && values.unreadable == nullptr) {
-        tidy_from_hurdat2(named, f, values, row);
-        write_row(src, row);
+        if (chosen) {
+          tidy_from_hurdat2(named, f, values, row);
+          take_fix(*src.run, row);
+        }
         continue;
       }
       char due[160];
@@ -229,6 +230,7 @@ bool tidy_hurdat2(source &src) {
                 bad->name, due, quoted, values.expected, stop);
       return false;
     }
+    end_storm(*src.run);
   }
 }
 
@@ -241,6 +243,20 @@ struct card_steps {
   card_kind kind;
   int k;
   long long header_line;  // the line of the storm's header card
+  card_extras extras;     // what its header and trailer cards add, for the storm table
+
+  // The bytes of the card just read, without its line end, as far as they are held.
+  int card_bytes(char *out, int room) const {
+    int n = bytes_at(src.positions, src.positions.card_start, room, out);
+    for (int i = 0; i < n; ++i) {
+      if (out[i] == '\n') {
+        n = i;
+        break;
+      }
+    }
+    if (n > 0 && out[n - 1] == '\r') --n;
+    return n;
+  }
 
   void card_begins(card_kind card, int daily) {
     kind = card;
@@ -248,22 +264,33 @@ struct card_steps {
     src.line_at = begin_card(src.positions);
     if (card == HEADER_CARD) header_line = src.line_at.line;
   }
-  void card_read(card_kind /*card*/, int /*daily*/) {}
+  void card_read(card_kind card, int /*daily*/) {
+    if (src.run->output == OUTPUT_FIXES || card == DAILY_CARD) return;
+    char bytes[RECORD_UNIT_ROOM];
+    const int n = card_bytes(bytes, sizeof bytes);
+    if (card == HEADER_CARD)
+      read_header_extras(bytes, n, extras);
+    else
+      read_trailer_extras(bytes, n, extras);
+  }
   void storm_read(StormHeader &header, ObservationTable &fixes, int fix_count) {
     static tidy_fix row;
     begin_card_storm(storm, src.run->card_basin, header);
+    if (!begin_storm(*src.run, storm.named, true)) return;
+    set_card_extras(extras);
     for (int j = 1; j <= fix_count; ++j) {
       if (!fix_has_row(fixes(j))) continue;
       tidy_from_card(storm, fixes(j), row);
-      write_row(src, row);
+      take_fix(*src.run, row);
     }
+    end_storm(*src.run);
   }
 };
 
 bool tidy_cards(source &src) {
   static StormHeader header;
   static ObservationTable table;
-  card_steps steps{src, {}, HEADER_CARD, 0, 0};
+  card_steps steps{src, {}, HEADER_CARD, 0, 0, {}};
   const library_return outcome = storm_loop(header, table, steps, END_BRANCH | ERROR_BRANCH);
   if (outcome == LIBRARY_END && steps.kind == HEADER_CARD) return true;
   int slot;
@@ -287,14 +314,13 @@ bool tidy_cards(source &src) {
 
 }  // namespace
 
-void begin_tidy_table() { write_out(tidy_header_line.data(), tidy_header_line.size()); }
+namespace {
 
 bool tidy_file(tidy_run &run, const char *path) {
   static source src;
   src = source{};
   src.run = &run;
   src.path = path;
-  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) src.out = u->s;
   if (!open_track_path(path)) {
     say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message);
     return false;
@@ -317,4 +343,39 @@ bool tidy_file(tidy_run &run, const char *path) {
   }
   close_track_path();
   return done;
+}
+
+// The files in order, up to the first that cannot be read.
+bool tidy_pass(tidy_run &run, char **paths, int count, map_pass pass) {
+  run.written = 0;
+  begin_output(run, pass);
+  bool read_all = true;
+  for (int i = 0; i < count && read_all; ++i) read_all = tidy_file(run, paths[i]);
+  end_output(run);
+  return read_all;
+}
+
+// Each chosen id that no storm of the files carried, said; false for any.
+bool every_id_found(const storm_choice &c) {
+  bool all = true;
+  for (int i = 0; i < c.id_count; ++i) {
+    if (c.found[i]) continue;
+    st_printf("trakcsv-tidy: error: storm %s is not in the files\n", c.ids[i]);
+    all = false;
+  }
+  return all;
+}
+
+}  // namespace
+
+bool tidy_files(tidy_run &run, char **paths, int count) {
+  quiet = false;
+  if (run.output != OUTPUT_SVG) return tidy_pass(run, paths, count, MAP_DRAW) && every_id_found(run.choice);
+  // The map is fitted to the tracks before any is drawn: the first pass plans it, the
+  // second draws it, as far as the first could read.
+  const bool read_all = tidy_pass(run, paths, count, MAP_PLAN);
+  if (read_all && !every_id_found(run.choice)) return false;
+  quiet = true;
+  tidy_pass(run, paths, count, MAP_DRAW);
+  return read_all;
 }

@@ -1,0 +1,61 @@
+// The storms a run writes.
+#include "tidy/storm_choice.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool season_in(std::string_view text, std::int32_t &season) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), season);
+  return error == std::errc{} && end == text.data() + text.size() && text.size() == 4;
+}
+
+}  // namespace
+
+bool choose_storm_id(storm_choice &c, const char *id) {
+  if (std::strlen(id) != 8 || c.id_count == MAX_CHOSEN_IDS) return false;
+  char upper[9]{};
+  for (int i = 0; i < 8; ++i) {
+    const auto ch = static_cast<unsigned char>(id[i]);
+    if (i < 2 ? std::isalpha(ch) == 0 : std::isdigit(ch) == 0) return false;
+    upper[i] = static_cast<char>(std::toupper(ch));
+  }
+  std::memcpy(c.ids[c.id_count], upper, sizeof upper);
+  c.found[c.id_count++] = false;
+  return true;
+}
+
+bool choose_seasons(storm_choice &c, const char *seasons) {
+  const std::string_view text{seasons};
+  const auto dash = text.find('-');
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  if (!season_in(text.substr(0, dash), first)) return false;
+  last = first;
+  if (dash != std::string_view::npos && !season_in(text.substr(dash + 1), last)) return false;
+  if (last < first) return false;
+  c.first_season = first;
+  c.last_season = last;
+  return true;
+}
+
+bool choose_basin(storm_choice &c, const char *basin) {
+  if (std::strcmp(basin, "AL") != 0 && std::strcmp(basin, "EP") != 0 && std::strcmp(basin, "CP") != 0) return false;
+  std::memcpy(c.basin, basin, 3);
+  return true;
+}
+
+bool storm_chosen(storm_choice &c, const tidy_fix &named) {
+  bool chosen = c.id_count == 0;
+  for (int i = 0; i < c.id_count; ++i) {
+    if (std::strncmp(named.id, c.ids[i], 8) == 0) {
+      c.found[i] = true;
+      chosen = true;
+    }
+  }
+  if (c.first_season != 0 && (named.season < c.first_season || named.season > c.last_season)) return false;
+  return chosen && (c.basin[0] == '\0' || std::strncmp(named.id, c.basin, 2) == 0);
+}

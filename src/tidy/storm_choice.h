@@ -1,0 +1,26 @@
+// Which storms a run writes: by id, by season or a span of seasons, by basin; every storm
+// when nothing is chosen. Told from a storm's id and season, known at its first line.
+#pragma once
+
+#include <cstdint>
+
+#include "tidy/tidy_table.h"
+
+inline constexpr int MAX_CHOSEN_IDS = 256;
+
+struct storm_choice {
+  char ids[MAX_CHOSEN_IDS][9];  // "AL122005": basin, number, season
+  bool found[MAX_CHOSEN_IDS];
+  int id_count;
+  std::int32_t first_season, last_season;  // 0 for any
+  char basin[3];                           // "" for any
+};
+
+// What an argument asks for; false for one that is not of its form.
+bool choose_storm_id(storm_choice &c, const char *id);      // two letters, six digits
+bool choose_seasons(storm_choice &c, const char *seasons);  // "2005" or "2004-2006"
+bool choose_basin(storm_choice &c, const char *basin);      // AL, EP or CP
+
+// Whether the storm whose fixes carry named's id and season is chosen. An id asked for is
+// marked found when a storm carries it, chosen or not by season and basin.
+bool storm_chosen(storm_choice &c, const tidy_fix &named);
