@@ -1,6 +1,14 @@
 // The world's land as closed rings of points, from Natural Earth's land polygons, kept in
 // the program: each point in hundredths of a degree, longitude in [-18000, 18000], latitude
 // in [-9000, 9000], with each ring's bounding box so that a map takes only what it shows.
+//
+// A place is on land when an odd number of rings hold it: a lake cut out of the land (the
+// Caspian Sea) is a ring inside its continent's, as an SVG path of the rings filled by the
+// even-odd rule shows it. The rings are flat in longitude and latitude: one that crossed the
+// antimeridian is cut there into a ring on each side, and Antarctica's is closed along the
+// edges of the world (along longitude 18000 down to latitude -9000, along it to -18000 and
+// back up), so some of their sides lie on the world's edge and are not coast.
+// Made by tools/coastlines/make_coastlines.mjs (coast_data.cpp); see doc/coastlines.md.
 #pragma once
 
 #include <cstdint>
