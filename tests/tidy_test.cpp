@@ -5,6 +5,7 @@
 // under Wine too (e2e/target.h), where lines end in CR LF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,17 @@ std::string card_rows(const std::string &basin) {
          "3 06:00:00,,TS,*,23.6,-101.9,45,997,,,,,,,,,,,,,\n" + id +
          "3 12:00:00,,TD,*,23.9,-103.1,30,1002,,,,,,,,,,,,,\n";
 }
+
+const std::string kStormHeader =
+    "id,basin,season,number,name,start,end,fixes,peak_wind_kt,peak_wind_time,min_pressure_mb,category,ace,landfalls,"
+    "snbr,us_hit,us_category,max_intensity,us_impacts\n";
+// The energy: 2 x 45^2; 75^2 (the second fix has no wind); ANA's six fixes of 35 kt and
+// more, not its depression's.
+const std::string kPacificStorms =
+    "EP011949,EP,1949,1,UNNAMED,1949-06-11 00:00:00,1949-06-11 06:00:00,2,45,1949-06-11 00:00:00,,0,0.4050,0,,,,,\n"
+    "CP021957,CP,1957,2,IONE 2,1957-09-09 12:00:00,1957-09-09 18:00:00,2,75,1957-09-09 12:00:00,950,1,0.5625,1,,,,,\n";
+const std::string kAnaStorm =
+    "AL031991,AL,1991,3,ANA,1991-07-02 00:00:00,1991-07-03 12:00:00,7,55,1991-07-03 00:00:00,993,0,1.2400,,,,,TS,\n";
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
   return text.replace(text.find(from), from.size(), to);
@@ -182,6 +194,68 @@ std::vector<TidyCase> tidy_cases() {
        2},
       {"UnknownOption", {"--fast", "ana.trk"}, "", "trakcsv-tidy: unknown option --fast\n" + kTryHelp, 2},
       {"Version", {"--version"}, "trakcsv-tidy " TRAKCSV_VERSION "\n", "", 0},
+      // The storm table, and the storms chosen for any output.
+      {"Storms", {"--storms", "pacific.txt", "ana.trk"}, kStormHeader + kPacificStorms + kAnaStorm, "", 0},
+      {"StormChosenById",
+       {"--storms", "--storm", "cp021957", "pacific.txt"},
+       kStormHeader + kPacificStorms.substr(kPacificStorms.find("CP")),
+       "",
+       0},
+      {"FixesChosenBySeasonAndBasin",
+       {"--season", "1949-1950", "--basin", "EP", "pacific.txt", "ana.trk"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
+       "",
+       0},
+      {"StormNotInTheFiles",
+       {"--storms", "--storm", "EP011949", "--storm", "AL011991", "pacific.txt"},
+       kStormHeader + kPacificStorms.substr(0, kPacificStorms.find("CP")),
+       "trakcsv-tidy: error: storm AL011991 is not in the files\n",
+       2},
+      // A storm cut short by a line that cannot be read has no row, and the collection is closed.
+      {"StormsStopBeforeTheStormCut",
+       {"--storms", "pacific.txt", "bad-wind.txt"},
+       kStormHeader + kPacificStorms,
+       "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
+       "is not an integer; trakcsv-tidy stops here, after 2 rows\n",
+       2},
+      {"GeojsonStopStillCloses",
+       {"--geojson", "bad-wind.txt"},
+       "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n",
+       "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
+       "is not an integer; trakcsv-tidy stops here, after 0 storms\n",
+       2},
+      {"PointsWithoutGeojson",
+       {"--points", "pacific.txt"},
+       "",
+       "trakcsv-tidy: --points goes with --geojson\n" + kTryHelp,
+       2},
+      {"TwoOutputs",
+       {"--storms", "--svg", "pacific.txt"},
+       "",
+       "trakcsv-tidy: one output at a time: --svg\n" + kTryHelp,
+       2},
+      {"SvgFromStandardInput",
+       {"--svg", "-"},
+       "",
+       "trakcsv-tidy: --svg reads each file twice, to fit the map before drawing it, so it cannot read -\n" + kTryHelp,
+       2},
+      {"BadSeason",
+       {"--season", "2005-19", "pacific.txt"},
+       "",
+       "trakcsv-tidy: --season takes a year or two joined by a dash, such as 2005 or 1990-1999, not: 2005-19\n" +
+           kTryHelp,
+       2},
+      {"BadStormId",
+       {"--storm", "AL12005", "pacific.txt"},
+       "",
+       "trakcsv-tidy: --storm takes a storm id of two letters and six digits, such as AL122005, not: AL12005\n" +
+           kTryHelp,
+       2},
+      {"BadBasin",
+       {"--basin", "WP", "pacific.txt"},
+       "",
+       "trakcsv-tidy: --basin takes AL, EP or CP, not: WP\n" + kTryHelp,
+       2},
   };
 }
 
@@ -264,6 +338,63 @@ TEST(TidyRealData, PublishedFilesGiveTheirCounts) {
   for (const std::string &row : rows)
     seen = seen || row == "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,,,,,,,,,,,,,20";
   EXPECT_TRUE(seen);
+}
+
+// The storm table of each published file: its count of storms, and one storm known from
+// its advisories and reports, field by field.
+TEST(TidyRealData, StormTablesOfThePublishedFiles) {
+  const fs::path data = TRAKCSV_SHARED_DATA;
+  struct Case {
+    const char *file;
+    std::size_t storms;
+    std::string known;
+  };
+  const Case cases[] = {
+      {"hurdat-atl-1851-2010.txt", 1446,
+       "AL112005,AL,2005,11,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,31,150,2005-08-28 18:00:00,902,5,20.0050,,"
+       "1360,1,3,HR,CFL1BFL1 LA3 MS3 AL1"},
+      {"hurdat2-atl-1851-2025-reconstructed.txt", 2004,
+       "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,34,150,2005-08-28 18:00:00,902,5,20.0050,3,"
+       ",,,,"},
+      {"hurdat2-nepac-1949-2024-031725.txt", 1242,
+       "EP202015,EP,2015,20,PATRICIA,2015-10-20 06:00:00,2015-10-24 12:00:00,19,185,2015-10-23 12:00:00,872,5,17.3225,"
+       "1,,,,,"},
+  };
+  for (const Case &c : cases) {
+    const fs::path file = data / c.file;
+    if (!fs::exists(file)) GTEST_SKIP() << "no real data: " << file << " is absent";
+    TempDir dir;
+    const Outcome got = tidy(dir, {"--storms", file.string()});
+    ASSERT_EQ(got.status, 0) << got.err;
+    const std::vector<std::string> rows = lines_of(as_written(got.out));
+    EXPECT_EQ(rows.size(), 1 + c.storms) << c.file;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.known), rows.end()) << c.file;
+  }
+}
+
+// The accumulated cyclone energy of the 2005 Atlantic season, summed from its storms'
+// rows: 250.1275 (10^4 kt^2) from HURDAT2 and from the cards alike, whose 28 storms lack
+// three short-lived systems that add no energy.
+TEST(TidyRealData, AtlanticSeasonsEnergy) {
+  const fs::path data = TRAKCSV_SHARED_DATA;
+  const std::pair<const char *, std::size_t> files[] = {{"hurdat2-atl-1851-2025-reconstructed.txt", 31},
+                                                        {"hurdat-atl-1851-2010.txt", 28}};
+  for (const auto &[file, storms] : files) {
+    const fs::path path = data / file;
+    if (!fs::exists(path)) GTEST_SKIP() << "no real data: " << path << " is absent";
+    TempDir dir;
+    const Outcome got = tidy(dir, {"--storms", "--season", "2005", path.string()});
+    ASSERT_EQ(got.status, 0) << got.err;
+    const std::vector<std::string> rows = lines_of(as_written(got.out));
+    long long energy = 0;  // in 10^-4 of the unit: the rows' four decimals exactly
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::string ace = fields_of(rows[i])[12];
+      const std::size_t point = ace.find('.');
+      energy += std::stoll(ace.substr(0, point)) * 10000 + std::stoll(ace.substr(point + 1));
+    }
+    EXPECT_EQ(rows.size(), 1 + storms) << file;
+    EXPECT_EQ(energy, 2501275) << file;
+  }
 }
 
 // Every fix that trakcsv writes a row for is a row of the tidy table, in the same order,
