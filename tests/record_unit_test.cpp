@@ -62,7 +62,9 @@ TEST_F(RecordUnit, ReadsTheRecordAsALine) {
     char text[6] = {};
     EXPECT_EQ(read_record("(i4,a6)", number, text, c.pad), c.outcome) << c.name;
     EXPECT_EQ(number, c.number) << c.name;
-    if (c.outcome == LIBRARY_OK) EXPECT_EQ(std::string_view(text, sizeof text), c.text) << c.name;
+    if (c.outcome == LIBRARY_OK) {
+      EXPECT_EQ(std::string_view(text, sizeof text), c.text) << c.name;
+    }
   }
 }
 
