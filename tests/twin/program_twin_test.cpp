@@ -169,6 +169,28 @@ TEST(TidyTwin, BothLayoutsInOneRunRunAlike) {
         << "output to " << output_name;
 }
 
+// The storm table, the tracks and the map, from both layouts and from damaged cards: the
+// cards' header and trailer cards are read again on the record unit, on either road.
+TEST(TidyTwin, EveryOutputRunsAlike) {
+  const e2e::TempDir dir;
+  dir.write("small.txt", twin::small_hurdat2());
+  dir.write("sample.trk", sample());
+  const std::vector<std::vector<std::string>> outputs = {{"--storms"}, {"--geojson", "--points"}, {"--svg"}};
+  for (const std::vector<std::string> &options : outputs) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"small.txt", "sample.trk"});
+    EXPECT_EQ(twin_difference(kTidy, dir.path(), Output::file, args), "") << options.front();
+  }
+  int parted = 0;
+  const std::vector<twin::NamedTrack> copies = twin::damaged_copies(sample(), 1);
+  for (const twin::NamedTrack &copy : copies) {
+    dir.write("track.trk", copy.text);
+    const std::string difference = twin_difference(kTidy, dir.path(), Output::file, {"--storms", "track.trk"});
+    if (!difference.empty() && ++parted <= kToldInFull) ADD_FAILURE() << copy.name << ":" << difference;
+  }
+  EXPECT_EQ(parted, 0) << "storm tables that part, of " << copies.size() << " damaged samples";
+}
+
 struct RealFile {
   const char *name;
   const char *file;
