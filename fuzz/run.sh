@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Fuzzes a real binary of the project, trakcsv (the default), trakcsv-check or trakcsv-tidy, built with
 # AFL++ instrumentation and AddressSanitizer + UBSan, on track files given as a path (@@).
-#   fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check]
+#   fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check | trakcsv-tidy [OPTIONS]]
+# OPTIONS go before the input, for trakcsv-tidy's other outputs: "--storms", "--svg".
 # Seeds: the bundled sample, the regression corpus, and cards cut at run time from
 # the shared track archive when it is there. Findings land in fuzz/out/PROGRAM/.
 # LeakSanitizer is off while fuzzing (it would take most of each run's time at its exit);
 # leaks are the business of the sanitize suite, valgrind and fuzz/replay.sh, which
 # replays the corpus with it on.
 set -euo pipefail
-usage='usage: fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check | trakcsv-tidy]'
+usage='usage: fuzz/run.sh SECONDS [JOBS] [trakcsv | trakcsv-check | trakcsv-tidy [OPTIONS]]'
 seconds=${1:?$usage}
 jobs=${2:-1}
 target=${3:-trakcsv}
+read -r -a options <<<"${4:-}"
 case $target in trakcsv | trakcsv-check | trakcsv-tidy) ;; *) echo "$usage" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-out=$root/fuzz/out/$target
+out=$root/fuzz/out/$target$(printf '%s' "${options[@]}" | tr -d -)
 shared=${TRAKCSV_SHARED_DATA:-$root/../shared/data}/hurdat-atl-1851-2010.txt
 
 if ! command -v afl-fuzz >/dev/null || [ ! -d /usr/lib/llvm-14/lib/clang ]; then
@@ -51,7 +53,7 @@ pids=()
 for ((j = 0; j < jobs; j++)); do
   role=-S"worker$j"
   [ "$j" -eq 0 ] && role=-Mmain
-  afl-fuzz "$resume" -o "$out" "$role" -V "$seconds" -t 2000 -m none -- "$build/$target" @@ \
+  afl-fuzz "$resume" -o "$out" "$role" -V "$seconds" -t 2000 -m none -- "$build/$target" "${options[@]}" @@ \
     >"$out.$j.log" 2>&1 &
   pids+=($!)
 done
