@@ -1,0 +1,110 @@
+// A fix's fields, each written alone with the standard library's number conversion.
+#include "tidy/fix_fields.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view columns[TIDY_COLUMNS] = {"id",     "name",   "season", "time",    "record",      "status",
+                                                    "stage",  "lat",    "lon",    "wind_kt", "pressure_mb", "r34_ne",
+                                                    "r34_se", "r34_sw", "r34_nw", "r50_ne",  "r50_se",      "r50_sw",
+                                                    "r50_nw", "r64_ne", "r64_se", "r64_sw",  "r64_nw",      "rmw_nmi"};
+
+// Texts written one after another into the room, each field taking the span it wrote.
+struct field_room {
+  char *at;
+
+  explicit field_room(char *start) : at(start) {}
+  std::string_view since(const char *start) const { return {start, static_cast<std::size_t>(at - start)}; }
+  void put(char c) { *at++ = c; }
+  void integer(std::int32_t value) { at = std::to_chars(at, at + 11, value).ptr; }
+  // Two digits for 0 to 99, as a time's parts are written.
+  void two_digits(std::int32_t value) {
+    if (value < 0 || value >= 100) return integer(value);
+    put(static_cast<char>('0' + value / 10));
+    put(static_cast<char>('0' + value % 10));
+  }
+};
+
+row_field text_field(std::string_view column, std::string_view text) {
+  return {column, text.empty() ? FIELD_EMPTY : FIELD_TEXT, text};
+}
+
+// The name as it was before the CSV row's quotes and doubled quotes were put on it.
+std::string_view name_text(const tidy_fix &fix, field_room &room) {
+  const std::string_view field(fix.name, static_cast<std::size_t>(fix.name_length));
+  if (field.size() < 2 || field.front() != '"') return field;
+  const char *start = room.at;
+  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+    room.put(field[i]);
+    if (field[i] == '"') ++i;  // the second of a doubled quote
+  }
+  return room.since(start);
+}
+
+// A one- or two-character code without its blanks.
+std::string_view code_text(const char *code, std::size_t n) {
+  std::string_view text(code, n);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+row_field number_field(std::string_view column, std::int32_t value, field_room &room) {
+  if (value == TIDY_MISSING) return {column, FIELD_EMPTY, {}};
+  const char *start = room.at;
+  room.integer(value);
+  return {column, FIELD_NUMBER, room.since(start)};
+}
+
+// Tenths of a degree as the shortest decimal.
+row_field degrees_field(std::string_view column, std::int32_t tenths, field_room &room) {
+  const char *start = room.at;
+  if (tenths < 0) room.put('-');
+  const std::int64_t magnitude = tenths < 0 ? -static_cast<std::int64_t>(tenths) : tenths;
+  room.at = std::to_chars(room.at, room.at + 11, magnitude / 10).ptr;
+  if (magnitude % 10 != 0) {
+    room.put('.');
+    room.put(static_cast<char>('0' + magnitude % 10));
+  }
+  return {column, FIELD_NUMBER, room.since(start)};
+}
+
+}  // namespace
+
+void fix_fields(const tidy_fix &fix, char *room, row_field (&fields)[TIDY_COLUMNS]) {
+  field_room r{room};
+  // Eight characters, or fewer where a byte of the basin ends them early.
+  const void *id_end = std::memchr(fix.id, '\0', 8);
+  const std::size_t id_length =
+      id_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(id_end) - fix.id) : 8;
+  fields[0] = text_field(columns[0], {fix.id, id_length});
+  fields[1] = text_field(columns[1], name_text(fix, r));
+  fields[2] = number_field(columns[2], fix.season, r);
+  const char *time = r.at;
+  r.integer(fix.year);
+  r.put('-');
+  r.two_digits(fix.month);
+  r.put('-');
+  r.two_digits(fix.day);
+  r.put(' ');
+  r.two_digits(fix.hour);
+  r.put(':');
+  r.two_digits(fix.minute);
+  r.put(':');
+  r.two_digits(0);
+  fields[3] = text_field(columns[3], r.since(time));
+  fields[4] = text_field(columns[4], code_text(&fix.record, 1));
+  fields[5] = text_field(columns[5], code_text(fix.status, sizeof fix.status));
+  // A blank flag is none, as the row has it.
+  fields[6] =
+      text_field(columns[6], fix.stage == ' ' ? std::string_view{} : std::string_view(&fix.stage, fix.stage != '\0'));
+  fields[7] = degrees_field(columns[7], fix.latitude, r);
+  fields[8] = degrees_field(columns[8], fix.longitude, r);
+  fields[9] = number_field(columns[9], fix.wind, r);
+  fields[10] = number_field(columns[10], fix.pressure, r);
+  for (int i = 0; i < HURDAT2_RADII; ++i) fields[11 + i] = number_field(columns[11 + i], fix.radii[i], r);
+  fields[23] = number_field(columns[23], fix.max_wind_radius, r);
+}

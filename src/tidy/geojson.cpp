@@ -1,0 +1,353 @@
+// The tracks as GeoJSON, written storm by storm as the storms are read: a storm's text is
+// gathered in a buffer on the stack and passed on a few kilobytes at a time.
+#include "tidy/geojson.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "tidy/fix_fields.h"
+
+namespace {
+
+constexpr std::int32_t HALF_TURN = 1800;  // 180 degrees, in tenths
+constexpr std::int32_t TURN = 3600;
+constexpr std::int32_t POLE = 900;
+
+// Bytes for out, passed on whenever the buffer fills and at the end of a storm.
+struct json_text {
+  const text_out &out;
+  std::size_t n = 0;
+  char bytes[8192];  // not cleared: only its first n bytes are ever read
+
+  explicit json_text(const text_out &to) : out(to) {}
+
+  void flush() {
+    if (n > 0) out(bytes, n);
+    n = 0;
+  }
+  // Makes room for k bytes, no more than the buffer's size.
+  char *room(std::size_t k) {
+    if (sizeof bytes - n < k) flush();
+    return bytes + n;
+  }
+  void put(char c) {
+    room(1);
+    bytes[n++] = c;
+  }
+  void put(std::string_view text) {
+    if (text.size() > sizeof bytes) {
+      flush();
+      out(text);
+      return;
+    }
+    std::memcpy(room(text.size()), text.data(), text.size());
+    n += text.size();
+  }
+  void integer(std::int64_t value) {
+    char *at = room(20);
+    n = static_cast<std::size_t>(std::to_chars(at, at + 20, value).ptr - bytes);
+  }
+  // Tenths of a degree as the shortest decimal: -948 is -94.8, 280 is 28.
+  void tenths(std::int32_t value) {
+    if (value < 0) put('-');
+    const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+    integer(magnitude / 10);
+    if (magnitude % 10 == 0) return;
+    put('.');
+    put(static_cast<char>('0' + magnitude % 10));
+  }
+  // Ten-thousandths of a degree, trailing zeros dropped: 283500 is 28.35.
+  void ten_thousandths(std::int64_t value) {
+    if (value < 0) put('-');
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    integer(magnitude / 10000);
+    std::int64_t fraction = magnitude % 10000;
+    if (fraction == 0) return;
+    char digits[5] = {'.'};
+    int length = 5;
+    for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    while (digits[length - 1] == '0') --length;
+    put({digits, static_cast<std::size_t>(length)});
+  }
+};
+
+// ---------------------------------------------------------------------------------
+// Strings and numbers of the properties
+
+// The length of the well-formed UTF-8 sequence that starts at text[i], or 0 where none does.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = i + 2; k < i + length; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return length;
+}
+
+// The bytes a JSON string holds as they are: printable ASCII but the quote and backslash.
+constexpr auto plain_in_json = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// A JSON string. The files' names are ASCII, but a file can hold other bytes: UTF-8 is
+// kept, and any other byte is taken for the Latin-1 letter it would be, so that the text
+// stays UTF-8 as JSON must be.
+void put_string(json_text &t, std::string_view text) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  t.put('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Printable ASCII, the whole of nearly every text, in one piece.
+    std::size_t end = i;
+    while (end < text.size() && plain_in_json[static_cast<unsigned char>(text[end])]) ++end;
+    t.put(text.substr(i, end - i));
+    if (end == text.size()) break;
+    i = end;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      const char escaped[2] = {'\\', static_cast<char>(c)};
+      t.put({escaped, 2});
+      ++i;
+    } else if (const std::size_t length = c >= 0x80 ? utf8_length(text, i) : 0; length > 0) {
+      t.put(text.substr(i, length));
+      i += length;
+    } else {
+      const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+      t.put({escaped, 6});
+      ++i;
+    }
+  }
+  t.put('"');
+}
+
+// A number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?, no exponent. The rows' numbers
+// all are; a number that were not would be written as a string rather than break the
+// document, and a negative zero without its sign.
+void put_number(json_text &t, std::string_view text) {
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  const std::size_t whole = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  bool valid = i > whole && (text[whole] != '0' || i == whole + 1);
+  if (valid && i < text.size()) {
+    const std::size_t fraction = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    valid = text[fraction - 1] == '.' && i > fraction && i == text.size();
+  }
+  if (!valid) return put_string(t, text);
+  if (whole == 1 && text.find_first_not_of("0.", 1) == std::string_view::npos) text.remove_prefix(1);
+  t.put(text);
+}
+
+template <std::size_t N>
+void put_properties(json_text &t, const row_field (&fields)[N]) {
+  t.put("\"properties\":{");
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) t.put(',');
+    // The columns' names are the program's own, plain words.
+    t.put('"');
+    t.put(fields[i].column);
+    t.put("\":");
+    switch (fields[i].kind) {
+      case FIELD_NUMBER: put_number(t, fields[i].text); break;
+      case FIELD_TEXT: put_string(t, fields[i].text); break;
+      case FIELD_EMPTY: t.put("null"); break;
+    }
+  }
+  t.put('}');
+}
+
+// ---------------------------------------------------------------------------------
+// Geometry
+
+// A position past a pole (a line the checker finds wrong) is drawn at the pole: GeoJSON
+// holds none past it. The properties keep the line's value.
+std::int32_t drawn_latitude(const tidy_fix &f) { return std::clamp(f.latitude, -POLE, POLE); }
+
+void put_position(json_text &t, std::int32_t longitude, std::int32_t latitude) {
+  t.put('[');
+  t.tenths(longitude);
+  t.put(',');
+  t.tenths(latitude);
+  t.put(']');
+}
+
+// Which way the track goes round from one longitude to the next, the shorter way: across
+// 180 degrees eastward (+1) or westward (-1), or not across it (0). Half a turn apart
+// exactly, it is taken not to cross.
+int crossing(std::int32_t from, std::int32_t to) {
+  const std::int32_t move = to - from;
+  return move < -HALF_TURN ? 1 : move > HALF_TURN ? -1 : 0;
+}
+
+// a / b rounded to the nearest, halves away from zero.
+std::int64_t rounded_quotient(std::int64_t a, std::int64_t b) {
+  const bool negative = (a < 0) != (b < 0);
+  const std::int64_t m = a < 0 ? -a : a, d = b < 0 ? -b : b;
+  const std::int64_t q = (2 * m + d) / (2 * d);
+  return negative ? -q : q;
+}
+
+// The latitude, in ten-thousandths of a degree, where the track from a to b crosses 180
+// degrees going the way given, along the straight line between them in the plane of
+// longitude and latitude that the track is drawn in.
+std::int64_t crossing_latitude(const tidy_fix &a, const tidy_fix &b, int way) {
+  const std::int64_t from = normalized_longitude(a.longitude);
+  const std::int64_t to = normalized_longitude(b.longitude) + (way > 0 ? TURN : -TURN);
+  const std::int64_t edge = way > 0 ? HALF_TURN : -HALF_TURN;
+  const std::int64_t lat_a = drawn_latitude(a), lat_b = drawn_latitude(b);
+  return lat_a * 1000 + rounded_quotient((lat_b - lat_a) * 1000 * (edge - from), to - from);
+}
+
+// What the geometry needs to know before it is written: whether the track crosses 180
+// degrees, and the box that holds it, its west edge east of its east edge where the box
+// spans 180 degrees.
+struct track_extent {
+  bool crosses;
+  std::int32_t west, south, east, north;
+};
+
+track_extent extent_of(std::span<const tidy_fix> fixes) {
+  track_extent e{false, 0, POLE, 0, -POLE};
+  // Longitudes counted on from the first fix across 180 degrees, so that the track's
+  // longitudes are one interval.
+  std::int64_t turns = 0, low = 0, high = 0;
+  std::int32_t before = 0;
+  for (std::size_t i = 0; i < fixes.size(); ++i) {
+    const std::int32_t lon = normalized_longitude(fixes[i].longitude);
+    if (i > 0) {
+      const int way = crossing(before, lon);
+      e.crosses |= way != 0;
+      turns += way;
+    }
+    const std::int64_t counted = lon + turns * TURN;
+    low = i == 0 ? counted : std::min(low, counted);
+    high = i == 0 ? counted : std::max(high, counted);
+    e.south = std::min(e.south, drawn_latitude(fixes[i]));
+    e.north = std::max(e.north, drawn_latitude(fixes[i]));
+    before = lon;
+  }
+  if (high - low >= TURN) {
+    e.west = -HALF_TURN;
+    e.east = HALF_TURN;
+    return e;
+  }
+  // Back into one turn: the west edge in [-180, 180), the east one in [-180, 180].
+  while (low >= HALF_TURN) low -= TURN;
+  while (low < -HALF_TURN) low += TURN;
+  while (high > HALF_TURN) high -= TURN;
+  while (high < -HALF_TURN) high += TURN;
+  e.west = static_cast<std::int32_t>(low);
+  e.east = static_cast<std::int32_t>(high);
+  return e;
+}
+
+// The track: a Point for one fix, a LineString, or a MultiLineString whose lines end and
+// begin at 180 degrees where the track crosses it.
+void put_track(json_text &t, std::span<const tidy_fix> fixes, bool crosses) {
+  if (fixes.size() == 1) {
+    t.put("{\"type\":\"Point\",\"coordinates\":");
+    put_position(t, normalized_longitude(fixes[0].longitude), drawn_latitude(fixes[0]));
+    t.put('}');
+    return;
+  }
+  t.put(crosses ? "{\"type\":\"MultiLineString\",\"coordinates\":[[" : "{\"type\":\"LineString\",\"coordinates\":[");
+  for (std::size_t i = 0; i < fixes.size(); ++i) {
+    const std::int32_t lon = normalized_longitude(fixes[i].longitude);
+    if (i > 0) {
+      const int way = crossing(normalized_longitude(fixes[i - 1].longitude), lon);
+      if (way != 0) {
+        const std::int64_t latitude = crossing_latitude(fixes[i - 1], fixes[i], way);
+        t.put(way > 0 ? ",[180," : ",[-180,");
+        t.ten_thousandths(latitude);
+        t.put(way > 0 ? "]],[[-180," : "]],[[180,");
+        t.ten_thousandths(latitude);
+        t.put(']');
+      }
+      t.put(',');
+    }
+    put_position(t, lon, drawn_latitude(fixes[i]));
+  }
+  t.put(crosses ? "]]}" : "]}");
+}
+
+void begin_feature(json_text &t, geojson_writer &w) {
+  t.put(w.any ? ",\n{\"type\":\"Feature\"," : "\n{\"type\":\"Feature\",");
+  w.any = true;
+}
+
+void put_bbox(json_text &t, const track_extent &e) {
+  t.put("\"bbox\":[");
+  t.tenths(e.west);
+  t.put(',');
+  t.tenths(e.south);
+  t.put(',');
+  t.tenths(e.east);
+  t.put(',');
+  t.tenths(e.north);
+  t.put("],");
+}
+
+}  // namespace
+
+void begin_geojson(geojson_writer &w, const text_out &out) {
+  w.any = false;
+  out("{\"type\":\"FeatureCollection\",\"features\":[");
+}
+
+void write_geojson_storm(geojson_writer &w, const storm_summary &s, std::span<const tidy_fix> fixes,
+                         const text_out &out) {
+  json_text t{out};
+  begin_feature(t, w);
+  if (fixes.empty()) {
+    t.put("\"geometry\":null,");
+  } else {
+    const track_extent extent = extent_of(fixes);
+    put_bbox(t, extent);
+    t.put("\"geometry\":");
+    put_track(t, fixes, extent.crosses);
+    t.put(',');
+  }
+  char room[STORM_ROW_ROOM];
+  row_field storm[STORM_COLUMNS];
+  storm_fields(s, room, storm);
+  put_properties(t, storm);
+  t.put('}');
+  if (w.points) {
+    char fix_room[FIX_FIELDS_ROOM];
+    row_field fields[TIDY_COLUMNS];
+    for (const tidy_fix &f : fixes) {
+      begin_feature(t, w);
+      t.put("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
+      put_position(t, normalized_longitude(f.longitude), drawn_latitude(f));
+      t.put("},");
+      fix_fields(f, fix_room, fields);
+      put_properties(t, fields);
+      t.put('}');
+    }
+  }
+  t.flush();
+}
+
+void end_geojson(geojson_writer & /*w*/, const text_out &out) { out("\n]}\n"); }
