@@ -55,7 +55,7 @@ std::int32_t number_in(const char *text, std::size_t n) {
 void copy_trimmed(const char *text, std::size_t n, char *out, std::size_t room) {
   const std::string_view s = trimmed(text, n);
   const std::size_t k = std::min(s.size(), room - 1);
-  std::memcpy(out, s.data(), k);
+  s.copy(out, k);
   out[k] = '\0';
 }
 

@@ -47,6 +47,8 @@ struct field_maker {
   row_field *fields;
   int n = 0;
 
+  field_maker(char *scratch, row_field *out) : room(scratch), fields(out) {}
+
   void add(std::string_view column, field_kind kind, const char *text, std::size_t length) {
     fields[n++] = {column, kind, {text, length}};
   }
