@@ -81,6 +81,12 @@ TEST(TidyRows, WriteEachColumn) {
          std::memcpy(f.status, "  ", 2);
        },
        "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,,\"\"\"\",29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
+      {"RecordAndStatusWithACommaOrAQuote",
+       [](tidy_fix &f) {
+         f.record = ',';
+         std::memcpy(f.status, "H\"", 2);
+       },
+       "AL122005,KATRINA,2005,2005-08-29 11:10:00,\",\",\"H\"\"\",,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
   };
   for (const Case &c : cases) {
     tidy_fix f = katrina_landfall();

@@ -16,6 +16,9 @@ constexpr char digit_pairs[] =
 constexpr const char *pair(std::size_t v) { return digit_pairs + 2 * v; }
 
 constexpr bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+// False for a character that needs none, with two comparisons: all but the comma that need
+// quotes come before the letters.
+constexpr bool may_need_quotes(char c) { return static_cast<unsigned char>(c) <= '"' || c == ','; }
 
 struct row_writer {
   char *at;
@@ -83,10 +86,13 @@ struct row_writer {
     }
     put('"');
   }
-  // A one- or two-character code without its blanks.
+  // A one- or two-character code without its blanks; quoted where a damaged line put a
+  // comma or a quote in it, as any text field is.
   void code(const char *bytes, std::size_t n) {
     while (n > 0 && bytes[n - 1] == ' ') --n;
     while (n > 0 && bytes[0] == ' ') ++bytes, --n;
+    // Two characters at most: the first and the last are all of them. Letters pass at once.
+    if (n > 0 && (may_need_quotes(bytes[0]) || may_need_quotes(bytes[n - 1]))) return text(bytes, n);
     put(bytes, n);
   }
 };
