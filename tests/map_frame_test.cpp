@@ -113,7 +113,7 @@ TEST(MapGraticule, StepByExtent) {
   const struct {
     double span;
     int step;
-  } cases[] = {{5, 1}, {9, 1}, {9.5, 2}, {18, 2}, {24, 5}, {45, 5}, {46, 10}, {90, 10}, {91, 20}, {360, 20}};
+  } cases[] = {{5, 1}, {12, 1}, {12.5, 2}, {24, 2}, {25, 5}, {60, 5}, {61, 10}, {120, 10}, {121, 20}, {360, 20}};
   for (const auto &c : cases) EXPECT_EQ(graticule_step(c.span), c.step) << c.span;
 }
 

@@ -148,8 +148,9 @@ double turn_into(const map_frame &f, double west, double east) {
 }
 
 int graticule_step(double lon_span) {
+  // At most a dozen meridians: a label each stays clear of the next.
   for (const int step : {1, 2, 5, 10})
-    if (lon_span / step <= 9) return step;
+    if (lon_span / step <= 12) return step;
   return 20;
 }
 
