@@ -40,8 +40,8 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The license, and Debian's copyright file made from it in the machine-readable
 # format (license text indented by one blank, an empty line written " ."), so that
 # the two cannot disagree; the README beside them, with the pages it links to for users
-# in doc/ below it, so that its links hold where it is installed; the manual pages point
-# to them.
+# and the map it shows in doc/ below it, so that its links hold where it is installed; the
+# manual pages point to them.
 string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REPLACE "\n" "\n " license_terms "${license_terms}")
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY CONTENT [[
@@ -55,10 +55,10 @@ License: Expat
 ]])
 install(FILES ${license_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-set(user_pages checking loading-recipes messages trakcsv-table windows)
+set(user_pages checking coastlines loading-recipes messages storms-and-maps trakcsv-table windows)
 list(TRANSFORM user_pages PREPEND ${PROJECT_SOURCE_DIR}/doc/)
 list(TRANSFORM user_pages APPEND .md)
-install(FILES ${user_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
+install(FILES ${user_pages} ${PROJECT_SOURCE_DIR}/doc/atlantic-2005.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

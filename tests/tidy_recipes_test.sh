@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs the recipes for loading the tidy table exactly as doc/loading-recipes.md writes
-# them, in a scratch directory where trakcsv-tidy is the built binary.
+# Runs the recipes for trakcsv-tidy's outputs exactly as a page writes them
+# (doc/loading-recipes.md, doc/storms-and-maps.md), in a scratch directory where
+# trakcsv-tidy is the built binary.
 #   sqlite, python-csv, duckdb: the block that makes atlantic.csv of hurdat2-atl.txt (the
 #     Atlantic HURDAT2 file given), then the recipe, which must print the answers below;
 #     the page must state the same answers in its block <!-- answer: tidy -->.
+#   storms-sqlite, storms-duckdb: the block that makes atlantic-storms.csv, the storm
+#     table, then the recipe: the seasons with the most energy, as <!-- answer: storms -->.
+#   geojson-python: the block that makes atlantic-2005.geojson, then the recipe: the
+#     season's storms with the most energy, as <!-- answer: geojson -->.
 #   duckdb-types: sample-tidy.csv made of the card file given (examples/sample.trk); the
 #     page's DuckDB statements, with no options, must read its time as a TIMESTAMP and
 #     each column with the type the page names.
+# A block the page does not hold is taken from doc/loading-recipes.md beside it (DuckDB's
+# run-sql.mjs).
 # Exits 77 (a skip) with the reason when the recipe's tool or the data is missing. The
 # DuckDB recipes run with the npm package @duckdb/node-api installed in the folder
 # TRAKCSV_NODE_MODULES names (a node_modules folder).
@@ -26,8 +33,9 @@ skip() {
   exit 77
 }
 
-# Each recipe: the page's blocks it takes, each with the file name it is saved as, and
-# the command that runs it.
+# Each recipe: the page's blocks it takes, each with the file name it is saved as, the
+# command that runs it, and the page's block of its answers.
+answer=tidy
 case $recipe in
   sqlite) tool=sqlite3 blocks=(tidy-table:table.sh tidy-sqlite:recipe.sh) run=(sh recipe.sh) ;;
   python-csv) tool=python3 blocks=(tidy-table:table.sh tidy-python-csv:recipe.py) run=(python3 recipe.py) ;;
@@ -35,7 +43,15 @@ case $recipe in
     tool=node blocks=(tidy-table:table.sh tidy-duckdb:atlantic.sql duckdb-node:run-sql.mjs)
     run=(node run-sql.mjs atlantic.sql) ;;
   duckdb-types)
-    tool=node blocks=(tidy-duckdb-types:types.sql duckdb-node:run-sql.mjs) run=(node run-sql.mjs types.sql) ;;
+    tool=node blocks=(tidy-duckdb-types:types.sql duckdb-node:run-sql.mjs) run=(node run-sql.mjs types.sql)
+    answer= ;;
+  storms-sqlite)
+    tool=sqlite3 blocks=(storms-table:table.sh storms-sqlite:recipe.sh) run=(sh recipe.sh) answer=storms ;;
+  storms-duckdb)
+    tool=node blocks=(storms-table:table.sh storms-duckdb:storms.sql duckdb-node:run-sql.mjs)
+    run=(node run-sql.mjs storms.sql) answer=storms ;;
+  geojson-python)
+    tool=python3 blocks=(geojson-table:table.sh geojson-python:recipe.py) run=(python3 recipe.py) answer=geojson ;;
   *) echo "unknown recipe $recipe"; exit 2 ;;
 esac
 command -v "$tool" >/dev/null || skip "$tool is not installed, so the $recipe recipe cannot run"
@@ -71,22 +87,37 @@ pressure_mb|BIGINT"
 $column|VARCHAR"
     done ;;
   duckdb-types:*) echo "duckdb-types takes examples/sample.trk"; exit 2 ;;
+  storms-*:hurdat2-atl-1851-2025-reconstructed.txt)
+    expected='1933|20|258.5700
+2005|31|250.1275
+1893|12|231.1475' ;;
+  geojson-*:hurdat2-atl-1851-2025-reconstructed.txt)
+    expected='WILMA|5|38.9175|LineString
+EMILY|5|32.8700|LineString
+RITA|5|25.1450|LineString' ;;
   *:hurdat2-atl-1851-2025-reconstructed.txt)
     expected='604|376
 AL122005|902|2005-08-28 18:00:00' ;;
   *) echo "no expected answer for $input"; exit 2 ;;
 esac
 
-# The fenced block after the line <!-- KIND: NAME --> of the page.
-block() {
+# The fenced block after the line <!-- KIND: NAME --> of the page, or of the loading
+# recipes' page where the page has none.
+block_of() {
   awk -v marker="<!-- $1: $2 -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$page"
+    inside { print }' "$3"
+}
+block() {
+  local text
+  text=$(block_of "$1" "$2" "$page")
+  [ -n "$text" ] || text=$(block_of "$1" "$2" "$(dirname "$page")/loading-recipes.md")
+  [ -z "$text" ] || printf '%s\n' "$text"
 }
 
-if [ "$recipe" != duckdb-types ]; then
-  stated=$(block answer tidy)
+if [ -n "$answer" ]; then
+  stated=$(block answer "$answer")
   if [ "$stated" != "$expected" ]; then
     echo "FAILED: $page states the answers"
     printf '%s\n' "$stated"
