@@ -439,4 +439,71 @@ TEST(TidyRealData, CardArchiveAgreesWithTrakcsvRowByRow) {
   }
 }
 
+// ---------------------------------------------------------------------------------
+// The outputs beside the host build's
+
+// The host build's run, started directly: the bytes the program under test must write,
+// line ends aside.
+Outcome host_tidy(const TempDir &dir, const std::vector<std::string> &args) {
+  e2e::Invocation how;
+  how.argv = {TRAKCSV_TIDY_BINARY};
+  how.argv.insert(how.argv.end(), args.begin(), args.end());
+  how.cwd = dir.path();
+  return e2e::run(how);
+}
+
+// Where two texts part: the line's number and both lines, cut short.
+std::string first_difference(const std::string &got, const std::string &host) {
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < std::min(got.size(), host.size()) && got[i] == host[i]; ++i) {
+    if (got[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  }
+  auto line_of = [start](const std::string &text) {
+    const std::string rest = text.substr(std::min(start, text.size()));
+    return rest.substr(0, std::min(rest.find('\n'), std::size_t{300}));
+  };
+  return "line " + std::to_string(line) + ":\n  this build: " + line_of(got) + "\n  host build: " + line_of(host) +
+         "\n  (" + std::to_string(got.size()) + " and " + std::to_string(host.size()) + " bytes)";
+}
+
+// Each output of the program under test against the host build's on the same files: under
+// Wine the Windows build's storm table, GeoJSON and map must be the host's bytes with CR LF.
+void expect_outputs_as_the_host_builds(const TempDir &dir, const std::vector<std::string> &files) {
+  const std::vector<std::string> outputs[] = {{"--storms"}, {"--geojson", "--points"}, {"--svg"}};
+  for (const std::vector<std::string> &output : outputs) {
+    std::vector<std::string> args = output;
+    args.insert(args.end(), files.begin(), files.end());
+    SCOPED_TRACE(output.front());
+    const Outcome got = tidy(dir, args);
+    const Outcome host = host_tidy(dir, args);
+    EXPECT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(host.status, 0);
+    EXPECT_EQ(host.err, "");
+    ASSERT_FALSE(host.out.empty());
+    const std::string written = as_written(got.out);
+    EXPECT_TRUE(written == host.out) << first_difference(written, host.out);
+  }
+}
+
+TEST(TidyOutputs, AgreeWithTheHostBuild) {
+  TempDir dir;
+  dir.write("pacific.txt", kPacific);
+  dir.write("ana.trk", kCards);
+  expect_outputs_as_the_host_builds(dir, {"pacific.txt", "ana.trk"});
+}
+
+// The 2005 Atlantic season of the published HURDAT2 file, 31 storms and 935 fixes, through
+// each output.
+TEST(TidyRealData, AtlanticSeasonOutputsAgreeWithTheHostBuild) {
+  const fs::path atlantic = fs::path(TRAKCSV_SHARED_DATA) / "hurdat2-atl-1851-2025-reconstructed.txt";
+  if (!fs::exists(atlantic)) GTEST_SKIP() << "no real data: " << atlantic << " is absent";
+  TempDir dir;
+  expect_outputs_as_the_host_builds(dir, {"--season", "2005", atlantic.string()});
+}
+
 }  // namespace
