@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs trakcsv under valgrind's memcheck on every path of a run (conversion, fatal
-# reports, usage, cannot-open, a full output device), and trakcsv-check on its paths: no
-# invalid access, no leak.
-#   tests/memcheck.sh BINARY [CHECKER]     (VALGRIND=path overrides the valgrind found on PATH)
+# reports, usage, cannot-open, a full output device), and trakcsv-check and trakcsv-tidy
+# on theirs (each of trakcsv-tidy's outputs on cards and HURDAT2, a storm cut short, the
+# map's second pass after a failure): no invalid access, no leak.
+#   tests/memcheck.sh BINARY [CHECKER [TIDY]]   (VALGRIND=path overrides the valgrind found on PATH)
 set -uo pipefail
-binary=${1:?usage: tests/memcheck.sh BINARY [CHECKER]}
+binary=${1:?usage: tests/memcheck.sh BINARY [CHECKER [TIDY]]}
 checker=${2:-}
+tidy=${3:-}
 valgrind=${VALGRIND:-valgrind}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -73,6 +75,29 @@ if [ -n "$checker" ]; then
   check checker-cannot-open 2 /dev/null "$work/missing.trk"
   check checker-usage 2 /dev/null
   check checker-full-output-device 2 /dev/full "$root/examples/sample.trk"
+fi
+
+if [ -n "$tidy" ]; then
+  binary=$tidy
+  # Two HURDAT2 storms, the second across 180 degrees with every radius at its first fix;
+  # and a copy whose last wind is not a number, so that it stops with that storm's fixes held.
+  printf '%s\n' \
+    'EP011949,            UNNAMED,      2,' \
+    '19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,' \
+    '19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,' \
+    'CP021957,             IONE 2,      2,' \
+    '19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   20,   25,   20' \
+    '19570909, 1800,  , HU, 19.7N, 179.0E,  7x, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999' \
+    >"$work/stops.txt"
+  sed '$s/  7x,/ -99,/' "$work/stops.txt" >"$work/hurdat2.txt"
+  check tidy-fixes 0 /dev/null "$root/examples/sample.trk" "$work/hurdat2.txt"
+  check tidy-storms 0 /dev/null --storms "$root/examples/sample.trk" "$work/hurdat2.txt"
+  check tidy-geojson-points 0 /dev/null --geojson --points "$root/examples/sample.trk" "$work/hurdat2.txt"
+  check tidy-svg 0 /dev/null --svg "$root/examples/sample.trk" "$work/hurdat2.txt"
+  check tidy-geojson-stops 2 /dev/null --geojson "$work/stops.txt"
+  check tidy-svg-stops 2 /dev/null --svg "$work/hurdat2.txt" "$work/stops.txt"
+  check tidy-storm-not-there 2 /dev/null --storms --storm AL011991 "$work/hurdat2.txt"
+  check tidy-full-output-device 2 /dev/full --geojson --points "$root/examples/sample.trk"
 fi
 
 echo "$passed passed, $failed failed"
