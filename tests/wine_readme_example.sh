@@ -4,8 +4,9 @@
 # in a folder that holds hurdat.txt (a copy of examples/sample.trk); the table must be the
 # sample's with CR LF line ends, and ERRORLEVEL 0. Then the batch file that README.txt
 # gives to stop on the checker's errors and pass its warnings runs on the ZIP's sample.trk,
-# which converts, and on a copy with an error, which stops it before the table. Then the
-# Python recipe that README.txt gives for Python on Windows reads the table as it is. The
+# which converts, and on a copy with an error, which stops it before the table. Then
+# trakcsv-tidy's examples run on a small HURDAT2 file and the sample. Then the Python
+# recipe that README.txt gives for Python on Windows reads the table as it is. The
 # examples are taken from the pages README.txt is made of (doc/windows.md,
 # doc/windows-readme.md and doc/loading-recipes.md) and must stand in README.txt as they are.
 #   tests/wine_readme_example.sh ZIP
@@ -113,6 +114,34 @@ status=$?
 [ "$status" -eq 1 ] && [ ! -e "$data/hurdat.csv" ] ||
   fail "the checker's gate did not stop at an error before the table (status $status)"
 echo "the checker's gate converts sample.trk and stops at an error"
+# trakcsv-tidy's examples, each line of them in turn, on a HURDAT2 file of one made-up storm
+# of 2005 with Katrina's id and on the sample's cards: each must end with ERRORLEVEL 0 and
+# write what it says, with CR LF line ends.
+tidy=$(awk '$0 == "<!-- example: tidy -->" { found = 1; next }
+  found && /^```/ { if (inside) exit; inside = 1; next }
+  inside { print }' "$source/doc/windows-readme.md")
+[ -n "$tidy" ] || fail "doc/windows-readme.md has no example of trakcsv-tidy"
+shown_as_is "$tidy" || fail "README.txt does not show trakcsv-tidy's example as doc/windows-readme.md has it"
+{
+  printf '@echo off\r\n'
+  sed 's/$/\r\nif errorlevel 1 exit \/b 1\r/' <<<"$tidy"
+} >"$data/tidy.bat"
+printf '%s\r\n' 'AL122005,            KATRINA,      2,' \
+  '20050825, 1800,  , HU, 26.2N,  79.6W,  70,  984,   30,   20,   20,   30,    0,    0,    0,    0,    0,    0,    0,    0,   15' \
+  '20050829, 1110, L, HU, 29.3N,  89.6W, 110,  920,  200,  200,  130,  120,  120,  120,   80,   70,   75,   75,   40,   35,   20' \
+  >"$data/hurdat2.txt"
+cp "$folder/sample.trk" "$data/hurdat.txt"
+(cd "$data" && "$wine" cmd /c tidy.bat >/dev/null 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "trakcsv-tidy's example failed (status $status)"
+for written in fixes.csv:39 storms.csv:2 season.geojson:3 katrina.svg:; do
+  file=$data/${written%:*} lines=${written#*:}
+  [ -s "$file" ] || fail "trakcsv-tidy's example wrote no ${written%:*}"
+  if grep -q -v $'\r$' "$file"; then fail "${written%:*} has lines without CR LF"; fi
+  [ -z "$lines" ] || [ "$(wc -l <"$file")" -eq "$lines" ] || fail "${written%:*} has not $lines lines"
+done
+grep -q 'KATRINA 2005 (AL122005)' "$data/katrina.svg" || fail "katrina.svg is not Katrina's map"
+echo "trakcsv-tidy's examples wrote the fixes, the storm table, the GeoJSON and the map"
 # The table of the cmd example again, for the Python recipe.
 cp "$folder/sample.trk" "$data/hurdat.txt"
 (cd "$data" && "$wine" cmd /c example.bat >/dev/null 2>&1) || fail "the cmd example failed on sample.trk"
