@@ -44,6 +44,17 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # manual pages point to them.
 string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REPLACE "\n" "\n " license_terms "${license_terms}")
+# The coastlines that the programs carry, and their licence, from the notices beside the
+# license, in the same format.
+set(notices_file ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${notices_file})
+file(READ ${notices_file} notices_text)
+if(NOT notices_text MATCHES "\nCopyright ([^\n]*)\n\n(.*[^\n])\n*$")
+  message(FATAL_ERROR "THIRD-PARTY-NOTICES: no copyright line followed by the license text")
+endif()
+set(coast_copyright "${CMAKE_MATCH_1}")
+string(REPLACE "\n\n" "\n.\n" coast_terms "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " coast_terms "${coast_terms}")
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: trakcsv
@@ -52,8 +63,15 @@ Files: *
 Copyright: @copyright_holders@
 License: Expat
  @license_terms@
+
+Files: src/tidy/map/coast_data.cpp
+Copyright: @coast_copyright@
+Comment: Natural Earth's 1:50m land polygons (public domain), as the npm package world-atlas
+ 2.0.2 ships them; see THIRD-PARTY-NOTICES.
+License: ISC
+ @coast_terms@
 ]])
-install(FILES ${license_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
+install(FILES ${license_file} ${notices_file} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(user_pages checking coastlines loading-recipes messages storms-and-maps trakcsv-table windows)
 list(TRANSFORM user_pages PREPEND ${PROJECT_SOURCE_DIR}/doc/)

@@ -51,6 +51,8 @@ windows_text(trakcsv-tidy-manual.txt
   SOURCES ${PROJECT_SOURCE_DIR}/doc/trakcsv-tidy.1
   ARGS -DMODE=manual -DINPUT=${PROJECT_SOURCE_DIR}/doc/trakcsv-tidy.1 -DGROFF=${GROFF_PROGRAM})
 windows_text(LICENSE.txt SOURCES ${license_file} ARGS -DMODE=plain -DINPUT=${license_file})
+set(notices ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
+windows_text(THIRD-PARTY-NOTICES.txt SOURCES ${notices} ARGS -DMODE=plain -DINPUT=${notices})
 set(sample ${PROJECT_SOURCE_DIR}/examples/sample.trk)
 windows_text(sample.trk SOURCES ${sample} ARGS -DMODE=plain -DINPUT=${sample})
 add_custom_target(windows_texts ALL DEPENDS ${texts})
