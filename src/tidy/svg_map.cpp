@@ -91,6 +91,18 @@ std::size_t title_of(const map_plan &plan, char *out, std::size_t room) {
 // A number in pixels with one decimal at most.
 void pixels(svg_buffer &b, double value) { b.tenths(static_cast<std::int32_t>(std::lround(value * 10))); }
 
+// The map frame's x, y, width and height as a rect's attributes: the first value after its
+// x=", the last before the closing quote.
+void frame_box(svg_buffer &b, const map_frame &f) {
+  pixels(b, f.left);
+  b.put("\" y=\"");
+  pixels(b, f.top);
+  b.put("\" width=\"");
+  pixels(b, f.right - f.left);
+  b.put("\" height=\"");
+  pixels(b, f.bottom - f.top);
+}
+
 void attribute(svg_buffer &b, std::string_view name, double value, const char *format) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, format, value);
@@ -419,21 +431,9 @@ void begin_map(map_plan &plan, const text_out &out) {
       "(data-bottom - data-top) / (data-north - data-south).</desc>\n");
   write_style(b, plan.storms);
   b.put("<defs><clipPath id=\"frame\"><rect x=\"");
-  pixels(b, f.left);
-  b.put("\" y=\"");
-  pixels(b, f.top);
-  b.put("\" width=\"");
-  pixels(b, f.right - f.left);
-  b.put("\" height=\"");
-  pixels(b, f.bottom - f.top);
+  frame_box(b, f);
   b.put("\"/></clipPath></defs>\n<rect class=\"sea\" x=\"");
-  pixels(b, f.left);
-  b.put("\" y=\"");
-  pixels(b, f.top);
-  b.put("\" width=\"");
-  pixels(b, f.right - f.left);
-  b.put("\" height=\"");
-  pixels(b, f.bottom - f.top);
+  frame_box(b, f);
   b.put("\"/>\n<g clip-path=\"url(#frame)\">\n<path class=\"land\" d=\"");
   {
     path_pen pen(b);
@@ -493,13 +493,7 @@ void end_map(map_plan &plan, const text_out &out) {
     b.put("</text>\n");
   }
   b.put("<rect class=\"frame\" x=\"");
-  pixels(b, f.left);
-  b.put("\" y=\"");
-  pixels(b, f.top);
-  b.put("\" width=\"");
-  pixels(b, f.right - f.left);
-  b.put("\" height=\"");
-  pixels(b, f.bottom - f.top);
+  frame_box(b, f);
   b.put("\"/>\n");
   write_legend(b, f);
   b.put("</svg>\n");
