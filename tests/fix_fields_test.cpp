@@ -114,6 +114,13 @@ TEST(FixFields, JoinedAreTheCsvRow) {
       {"BlankName", card_fix, [](tidy_fix &f) { set_name_field(f, "          ", 10); }, "TENTETTNNNEEEEEEEEEEEEEE"},
       {"StageThatIsAComma", card_fix, [](tidy_fix &f) { f.stage = ','; }, "TTNTETTNNNEEEEEEEEEEEEEE"},
       {"BlankStage", card_fix, [](tidy_fix &f) { f.stage = ' '; }, "TTNTETENNNEEEEEEEEEEEEEE"},
+      // The row writer lets the codes' letters through by two comparisons; the rest are quoted.
+      {"CodesWithACommaAndAQuote", hurdat2_fix,
+       [](tidy_fix &f) {
+         f.record = ',';
+         std::memcpy(f.status, "H\"", 2);
+       },
+       "TTNTTTENNNNNNNNNNNNNNNNN"},
       {"NewYearsDayOfADecemberStorm", card_fix, [](tidy_fix &f) { f.year = 1852, f.month = 1, f.day = 1, f.hour = 18; },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
       {"TimesOutsideTheirRanges", hurdat2_fix,
