@@ -42,8 +42,12 @@ bool choose_seasons(storm_choice &c, const char *seasons) {
   return true;
 }
 
+bool known_basin(const char *basin) {
+  return std::strcmp(basin, "AL") == 0 || std::strcmp(basin, "EP") == 0 || std::strcmp(basin, "CP") == 0;
+}
+
 bool choose_basin(storm_choice &c, const char *basin) {
-  if (std::strcmp(basin, "AL") != 0 && std::strcmp(basin, "EP") != 0 && std::strcmp(basin, "CP") != 0) return false;
+  if (!known_basin(basin)) return false;
   std::memcpy(c.basin, basin, 3);
   return true;
 }

@@ -20,6 +20,8 @@ struct storm_choice {
 bool choose_storm_id(storm_choice &c, const char *id);      // two letters, six digits
 bool choose_seasons(storm_choice &c, const char *seasons);  // "2005" or "2004-2006"
 bool choose_basin(storm_choice &c, const char *basin);      // AL, EP or CP
+// Whether a basin is one of the three the files hold: AL, EP or CP.
+bool known_basin(const char *basin);
 
 // Whether the storm whose fixes carry named's id and season is chosen. An id asked for is
 // marked found when a storm carries it, chosen or not by season and basin.

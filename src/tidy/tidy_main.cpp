@@ -66,8 +66,7 @@ const tidy_output *output_of(const char *arg) {
 // The value of an option that takes one; false after its usage message.
 bool take_value(tidy_run &run, const char *option, const char *value) {
   if (std::strcmp(option, "--card-basin") == 0) {
-    storm_choice basin{};
-    if (!choose_basin(basin, value)) {
+    if (!known_basin(value)) {
       say_usage_error("--card-basin takes AL, EP or CP, not: ", value);
       return false;
     }
