@@ -13,12 +13,12 @@
 #include <string>
 
 #include "best/best.h"
-#include "hurdat2/hurdat2_reads.h"
 #include "io/io.h"
 #include "io/open.h"
 #include "io/transfer.h"
 #include "io/unit.h"
 #include "io/unix.h"
+#include "reading/hurdat2/hurdat2_reads.h"
 #include "runtime/main.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "reading/cards/card_extras.h"
 #include "runtime/main.h"
-#include "tidy/card_extras.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ TEST_F(CardExtras, HeaderCardsSerialNumberAndUsLandfall) {
   const Case cases[] = {
       {"Archive", "00005 06/25/1851 M= 4  1 SNBR=   1 NOT NAMED   XING=1 SSS=1                     ", 1, 1, 1},
       {"FourDigits", "41830 08/23/2005 M= 9 12 SNBR=1380 KATRINA     XING=1 SSS=3", 1380, 1, 3},
-      {"EndsAfterTheName", "00005 06/25/1851 M= 4  1 SNBR=   1 NOT NAMED", 1, TIDY_MISSING, TIDY_MISSING},
-      {"LettersAreNoNumber", "00005 06/25/1851 M= 4  1 SNBR=  X1 NOT NAMED   XING=? SSS=-", TIDY_MISSING, TIDY_MISSING,
-       TIDY_MISSING},
-      {"Empty", "", TIDY_MISSING, TIDY_MISSING, TIDY_MISSING},
+      {"EndsAfterTheName", "00005 06/25/1851 M= 4  1 SNBR=   1 NOT NAMED", 1, CARD_EXTRA_MISSING, CARD_EXTRA_MISSING},
+      {"LettersAreNoNumber", "00005 06/25/1851 M= 4  1 SNBR=  X1 NOT NAMED   XING=? SSS=-", CARD_EXTRA_MISSING,
+       CARD_EXTRA_MISSING, CARD_EXTRA_MISSING},
+      {"Empty", "", CARD_EXTRA_MISSING, CARD_EXTRA_MISSING, CARD_EXTRA_MISSING},
   };
   for (const Case &c : cases) {
     const card_extras e = read_header(c.card);

@@ -532,7 +532,7 @@ struct Prediction {
   // For a HURDAT2 file, what trakcsv-tidy does: whether it stops, and where.
   bool tidy = false;
   bool tidy_stops = false;
-  std::string first_error;  // where it stops: "t.trk:4:1: error:"
+  std::string first_error;  // the error where it stops, as trakcsv-tidy says it
 };
 
 Prediction prediction_of(const std::string &out) {
@@ -555,14 +555,14 @@ Prediction prediction_of(const std::string &out) {
     }
     if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
         std::regex_search(line, m, std::regex("^t\\.trk:[0-9:]*: error:")))
-      p.first_error = m[0];
+      p.first_error = line + "\n";
     start = end + 1;
   }
   return p;
 }
 
 // A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Where
-// trakcsv-tidy stops, its one message stands where the checker's first error does.
+// trakcsv-tidy stops, its one message is the checker's error that predicts it.
 void expect_tidy_agreement(const TempDir &dir, const Prediction &predicted) {
   e2e::Invocation how;
   how.argv = {TRAKCSV_TIDY_BINARY, "t.trk"};
@@ -570,7 +570,7 @@ void expect_tidy_agreement(const TempDir &dir, const Prediction &predicted) {
   const Outcome got = e2e::run(how);
   EXPECT_EQ(got.status, predicted.tidy_stops ? 2 : 0) << got.err;
   if (predicted.tidy_stops) {
-    EXPECT_EQ(got.err.substr(0, predicted.first_error.size()), predicted.first_error);
+    EXPECT_EQ(got.err, predicted.first_error);
   }
   long rows = -1;
   for (const char c : got.out) rows += c == '\n' ? 1 : 0;

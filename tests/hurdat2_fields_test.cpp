@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "hurdat2/hurdat2_fields.h"
+#include "reading/hurdat2/hurdat2_fields.h"
 #include "support/layer_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "e2e/runner.h"
-#include "hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_reads.h"
 #include "runtime/error.h"
 #include "support/layer_fixture.h"
 

@@ -139,14 +139,15 @@ std::vector<TidyCase> tidy_cases() {
        {"bad-wind.txt", "ana.trk"},
        kHeader + kPacificRows.substr(0, kPacificRows.find('\n') + 1),
        "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
-       "is not an integer; trakcsv-tidy stops here, after 1 row\n",
+       "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
+       "after 1 row\n",
        2},
       {"CountLargerThanTheDataLines",
        {"count-too-large.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.find("CP021957")),
-       "count-too-large.txt:4:1: error: the year of data line 3 of 3 of storm EP011949 (header line 1) (a header "
-       "line, so the storm has fewer data lines than its header line counts) holds \"CP02\", which is not an integer; "
-       "trakcsv-tidy stops here, after 2 rows\n",
+       "count-too-large.txt:4:1: error: the year of data line 3 of 3 of storm EP011949 (header line 1) holds "
+       "\"CP02\", which is not an integer, and the line does not read by its comma-separated fields either: a header "
+       "line, so the storm has fewer data lines than its header line counts; trakcsv-tidy stops here, after 2 rows\n",
        2},
       {"LetterInACard",
        {"bad-card.trk"},
@@ -216,13 +217,15 @@ std::vector<TidyCase> tidy_cases() {
        {"--storms", "pacific.txt", "bad-wind.txt"},
        kStormHeader + kPacificStorms,
        "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
-       "is not an integer; trakcsv-tidy stops here, after 2 rows\n",
+       "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
+       "after 2 rows\n",
        2},
       {"GeojsonStopStillCloses",
        {"--geojson", "bad-wind.txt"},
        "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n",
        "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
-       "is not an integer; trakcsv-tidy stops here, after 0 storms\n",
+       "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
+       "after 0 storms\n",
        2},
       {"PointsWithoutGeojson",
        {"--points", "pacific.txt"},

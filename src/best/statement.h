@@ -27,11 +27,20 @@ enum statement_line {
   LINE_CLOSE = 51
 };
 
-// Sets the locus of the converter's next statement.
-inline void statement_at(int line_number) {
-  filename = "best";
-  line = line_number;
+// Where a statement stands in its source, as a fatal report names it: the source unit and
+// the line. The converter's statements are "best"'s; the reading floor's reads have
+// sources of their own.
+struct statement_locus {
+  const char *source;
+  int line;
+};
+
+// Sets the locus of the next statement.
+inline void statement_at(statement_locus at) {
+  filename = at.source;
+  line = at.line;
 }
+inline void statement_at(int line_number) { statement_at({"best", line_number}); }
 
 // A format text as the statements receive it: its characters and their number, no terminator.
 template <std::size_t N>
@@ -47,11 +56,28 @@ struct format_text {
 
 // Begins a formatted statement's parameters: its locus, its unit and its format text.
 template <std::size_t N>
-void formatted_statement(statement_line at, int unit, const format_text<N> &format) {
+void formatted_statement(statement_locus at, int unit, const format_text<N> &format) {
   statement_at(at);
   ioparm.unit = unit;
   ioparm.format = format.data();
   ioparm.format_len = format.size();
+}
+template <std::size_t N>
+void formatted_statement(statement_line at, int unit, const format_text<N> &format) {
+  formatted_statement(statement_locus{"best", at}, unit, format);
+}
+
+// The branches a read asks for. Without one, a failure ends the run with the fatal report:
+// the converter asks only for the end of the file at a header card. The checker and
+// trakcsv-tidy ask for every branch, so that each failure comes back with its outcome.
+enum read_branches { NO_BRANCH = 0, END_BRANCH = 1, ERROR_BRANCH = 2 };
+
+// Begins a formatted read's parameters, with the branches it asks for; st_read starts it.
+template <std::size_t N>
+void formatted_read(statement_locus at, int unit, const format_text<N> &format, int branches) {
+  formatted_statement(at, unit, format);
+  if ((branches & END_BRANCH) != 0) ioparm.end = 1;
+  if ((branches & ERROR_BRANCH) != 0) ioparm.err = ioparm.eor = 1;
 }
 
 // A list-directed line on standard output made of character items.

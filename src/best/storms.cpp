@@ -9,9 +9,7 @@ namespace {
 
 template <std::size_t N>
 void begin_read(statement_line at, const format_text<N> &format, int branches) {
-  formatted_statement(at, TRACK_UNIT, format);
-  if ((branches & END_BRANCH) != 0) ioparm.end = 1;
-  if ((branches & ERROR_BRANCH) != 0) ioparm.err = ioparm.eor = 1;
+  formatted_read({"best", at}, TRACK_UNIT, format, branches);
   st_read();
 }
 

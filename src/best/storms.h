@@ -51,11 +51,6 @@ inline constexpr format_text<header_card_text.length + 1> header_card_format{hea
 inline constexpr format_text<daily_card_text.length + 1> daily_card_format{daily_card_text.view()};
 inline constexpr format_text<trailer_card_text.length + 1> trailer_card_format{trailer_card_text.view()};
 
-// The branches a card read asks for. Without one, a failure ends the run with the fatal
-// report: the converter asks only for the end of the file at a header card. The checker
-// asks for every branch, so that each failure comes back to it with its outcome.
-enum read_branches { NO_BRANCH = 0, END_BRANCH = 1, ERROR_BRANCH = 2 };
-
 // The card reads (the statements at lines 20, 26 and 36). Daily card k goes into entries
 // 4k-3 to 4k, which then carry the header's year, the card's date and the slots' hours.
 void read_header_card(StormHeader &header, int branches);

@@ -11,13 +11,12 @@
 #include "best/best.h"
 #include "best/card_layout.h"
 #include "check/card_shape.h"
-#include "check/file_kind.h"
-#include "check/hurdat2_reader.h"
 #include "check/misreading.h"
 #include "check/plausibility.h"
-#include "check/positions.h"
 #include "io/read.h"
 #include "io/unit.h"
+#include "reading/file_kind.h"
+#include "reading/positions.h"
 #include "runtime/error.h"
 
 namespace {
@@ -68,7 +67,7 @@ void check_kind_once(reader_state &r) {
              "the file is empty: trakcsv writes the table's header line and nothing more");
     return;
   }
-  r.kind_finding = check_file_kind("trakcsv", r.d->file, first, n);
+  r.kind_finding = check_file_kind(trakcsv_reader, r.d->file, first, n);
   r.kind_ok = !r.kind_finding.found || r.kind_finding.track_text;
 }
 
@@ -473,27 +472,7 @@ void report_end(reader_state &r) {
 
 }  // namespace
 
-void check_track_file(diagnostics &d, const char *path) {
-  // A file in the HURDAT2 layout is checked as trakcsv-tidy reads it.
-  if (check_hurdat2_file(d, path)) return;
-  static char name[TRACK_NAME_LENGTH + 1];
-  const std::size_t length = std::strlen(path);
-  std::memset(name, ' ', TRACK_NAME_LENGTH);
-  std::memcpy(name, path, std::min<std::size_t>(length, TRACK_NAME_LENGTH));
-  if (length > TRACK_NAME_LENGTH)
-    diagnose(d, 0, 0, SEVERITY_WARNING,
-             "the path is %lld bytes long: trakcsv uses only its first %d bytes, \"%.*s\", and opens what they name",
-             static_cast<long long>(length), TRACK_NAME_LENGTH, TRACK_NAME_LENGTH, path);
-
-  if (!open_track_file(name)) {
-    diagnose(d, 0, 0, SEVERITY_ERROR,
-             "cannot open the file: %s; trakcsv writes its line \" cannot open track file\" and the name on "
-             "standard output, with status 0",
-             last_taken_failure().message);
-    summarize(d, "trakcsv cannot open it");
-    return;
-  }
-
+void check_card_file(diagnostics &d) {
   static reader_state r;
   static StormHeader header;
   static ObservationTable table;
@@ -519,6 +498,5 @@ void check_track_file(diagnostics &d, const char *path) {
     std::snprintf(verdict, sizeof verdict, "trakcsv stops after %lld storm%s and %lld row%s", r.storms,
                   plural(r.storms), r.rows, plural(r.rows));
   }
-  close_track_file();
   summarize(d, verdict);
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "check/card_reader.h"
 #include "check/diagnostics.h"
+#include "check/track_check.h"
 #include "runtime/error.h"
 #include "runtime/main.h"
 

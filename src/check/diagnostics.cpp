@@ -6,16 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/unit.h"
-#include "runtime/error.h"
-
 namespace {
-
-// Hands a line to standard output's stream, which flushes a terminal at every line end; a
-// failed flush is reported when the output ends.
-void write_out(const char *text, std::size_t n) {
-  if (unit_record *u = find_unit(options.stdout_unit); u != nullptr) write_to_stream(u->s, text, n);
-}
 
 const char *const severity_names[] = {"error", "warning", "note"};
 
@@ -47,7 +38,7 @@ void print(const diagnostics &d, long long line, long long column, severity leve
     std::vsnprintf(text + n, sizeof text - 1 - static_cast<std::size_t>(n), format, values);
   std::size_t length = std::strlen(text);
   text[length++] = '\n';
-  write_out(text, length);
+  write_standard_output(text, length);
 }
 
 }  // namespace
@@ -84,14 +75,12 @@ void quote_text(const char *text) {
   while (*text != '\0') {
     const char *end = std::strchr(text, '\n');
     const std::size_t n = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
-    write_out("    ", 4);
-    write_out(text, n);
-    write_out("\n", 1);
+    write_standard_output("    ", 4);
+    write_standard_output(text, n);
+    write_standard_output("\n", 1);
     text += n + (end != nullptr ? 1 : 0);
   }
 }
-
-void quote_plain(const char *text) { write_out(text, std::strlen(text)); }
 
 void summarize(const diagnostics &d, const char *verdict) {
   static char text[1024];
@@ -111,34 +100,10 @@ void summarize(const diagnostics &d, const char *verdict) {
   std::size_t length = std::strlen(text);
   if (length >= sizeof text - 1) length = sizeof text - 2;
   text[length++] = '\n';
-  write_out(text, length);
+  write_standard_output(text, length);
 }
 
 int check_status(const diagnostics &d) {
   if (d.errors > 0) return 2;
   return d.warnings > 0 ? 1 : 0;
 }
-
-void quote_bytes(const char *bytes, int n, char *out, std::size_t room) {
-  std::size_t o = 0;
-  auto put = [&](const char *piece) {
-    for (; *piece != '\0'; ++piece)
-      if (o + 1 < room) out[o++] = *piece;
-  };
-  put("\"");
-  for (int i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    char piece[8];
-    if (c == '\t' || c == '\r' || c == 0)
-      std::snprintf(piece, sizeof piece, "\\%c", c == '\t' ? 't' : c == '\r' ? 'r' : '0');
-    else if (c == '"' || c == '\\')
-      std::snprintf(piece, sizeof piece, "\\%c", c);
-    else
-      std::snprintf(piece, sizeof piece, c < 0x20 || c >= 0x7f ? "\\x%02X" : "%c", c);
-    put(piece);
-  }
-  put("\"");
-  if (room > 0) out[o] = '\0';
-}
-
-bool finish_output() { return close_stdout_unit() == 0; }

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include "reading/message_text.h"
+#include "reading/standard_output.h"
+
 enum severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
 
 // The archive's documented conventions, counted so that a user can see how often the file
@@ -46,19 +49,7 @@ struct diagnostics {
 // Text quoted under the last diagnostic, each of its lines indented by four blanks (as a
 // compiler quotes source lines): the fatal report trakcsv would write.
 void quote_text(const char *text);
-// Text as it is, on standard output (the help and the version).
-void quote_plain(const char *text);
 // The summary line; the verdict says what trakcsv does with the file.
 void summarize(const diagnostics &d, const char *verdict);
 // The exit status: 2 with an error, 1 with warnings only, 0 otherwise.
 int check_status(const diagnostics &d);
-
-// The ending of a counted noun: "1 storm", "2 storms".
-inline const char *plural(long long n) { return n == 1 ? "" : "s"; }
-
-// Bytes of the file as a quoted text in ASCII: control and non-ASCII bytes as \xNN (\t,
-// \r and \0 by name), so that the diagnostic stays one printable line.
-void quote_bytes(const char *bytes, int n, char *out, std::size_t room);
-
-// Ends the output: false, with errno set, when standard output could not be written.
-bool finish_output();

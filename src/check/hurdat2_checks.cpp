@@ -18,7 +18,7 @@ constexpr std::string_view documented_records = " CGILPRSTW";
 // The column of a field on a line read in its columns; the line as a whole (0) for a line
 // read by its fields, whose columns are its own.
 long long column_of(const hurdat2_line &reading, int item, const card_field *fields) {
-  return reading.reading == LINE_BY_FIELDS ? 0 : fields[item - 1].column;
+  return reading.reading == READ_BY_FIELDS ? 0 : fields[item - 1].column;
 }
 long long fix_column(const hurdat2_line &reading, int item) { return column_of(reading, item, hurdat2_fix_fields); }
 
@@ -48,7 +48,7 @@ void count_code(odd_code (&codes)[32], int &kinds, const char code[2], long long
 }
 
 void tally_reading(hurdat2_checks &c, const hurdat2_line &reading, long long line) {
-  if (reading.reading == LINE_BY_FIELDS && c.by_fields++ == 0) c.by_fields_first = line;
+  if (reading.reading == READ_BY_FIELDS && c.by_fields++ == 0) c.by_fields_first = line;
   if (reading.commas_moved && c.commas_moved++ == 0) c.commas_moved_first = line;
 }
 
@@ -200,7 +200,7 @@ void check_hurdat2_header(hurdat2_checks &c, const hurdat2_header &h, const char
   std::string_view name(h.name, sizeof h.name);
   if (name.find_first_not_of(' ') == std::string_view::npos)
     diagnose(*c.d, line, column(4), SEVERITY_WARNING, "the name of %s is blank: trakcsv-tidy writes an empty name", id);
-  else if (reading.reading != LINE_BY_FIELDS && name.back() == ' ')
+  else if (reading.reading != READ_BY_FIELDS && name.back() == ' ')
     note(*c.d, NOTE_NAME_NOT_RIGHT, line, column(4), "the name of %s is not right-aligned", id);
   if (h.lines <= 0)
     diagnose(*c.d, line, column(5), SEVERITY_WARNING,

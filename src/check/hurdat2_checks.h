@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "check/diagnostics.h"
-#include "check/hurdat2_lines.h"
-#include "hurdat2/hurdat2_values.h"
+#include "reading/hurdat2/hurdat2_lines.h"
+#include "reading/hurdat2/hurdat2_values.h"
 
 // A code outside its documented set, counted over the file and told once with its count.
 struct odd_code {

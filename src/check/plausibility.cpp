@@ -202,13 +202,6 @@ void check_name(plausibility &p, const StormHeader &h, const card_view &card) {
 
 }  // namespace
 
-void field_label(const card_field &f, int slot, char *out, std::size_t room) {
-  if (slot < 0)
-    std::snprintf(out, room, "the %s", f.name);
-  else
-    std::snprintf(out, room, "the %s of the %04d fix", f.name, slot_hour(slot));
-}
-
 void storm_label(const plausibility &p, char *out, std::size_t room) {
   if (p.name[0] == '\0')
     std::snprintf(out, room, "storm %d (header card at line %lld)", p.storm, p.header_at.line);

@@ -6,7 +6,8 @@
 #include "best/card_layout.h"
 #include "best/storms.h"
 #include "check/diagnostics.h"
-#include "check/positions.h"
+#include "reading/cards/card_labels.h"
+#include "reading/positions.h"
 
 // A card as read: its first line's bytes (without the line feed) and where it starts.
 struct card_view {
@@ -32,8 +33,6 @@ struct plausibility {
 };
 
 void begin_checks(plausibility &p, diagnostics &d);
-// A field in a diagnostic: "the latitude of the 0600 fix" (slot 1 of 4), or "the month".
-void field_label(const card_field &f, int slot, char *out, std::size_t room);
 // The current storm in a diagnostic: "storm 3 (GUSTAV, header card at line 4)".
 void storm_label(const plausibility &p, char *out, std::size_t room);
 

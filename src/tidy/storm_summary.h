@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "reading/cards/card_extras.h"
 #include "tidy/tidy_table.h"
+
+static_assert(CARD_EXTRA_MISSING == TIDY_MISSING, "a card field the card lacks is a missing value of the tables");
 
 // A fix's time, UTC.
 struct utc_time {
@@ -28,16 +31,6 @@ enum storm_class {
 storm_class class_of(const tidy_fix &f);
 // The category of a hurricane's wind in knots: 1 to 5, or 0 below 64 kt.
 int saffir_simpson_category(std::int32_t wind_kt);
-
-// The text fields that the cards' header and trailer cards add, beyond trakcsv's fields.
-inline constexpr int US_IMPACTS_ROOM = 80;
-struct card_extras {
-  std::int32_t serial_number;        // SNBR; TIDY_MISSING where the card has none
-  std::int32_t us_hit;               // XING: 1 for a storm that made landfall in the US
-  std::int32_t us_category;          // SSS: its highest Saffir-Simpson category there
-  char max_intensity[3];             // the trailer's HR, TS or SS, as written
-  char us_impacts[US_IMPACTS_ROOM];  // the trailer's state impacts, trimmed: "CFL4 BFL3 LA3"
-};
 
 struct storm_summary {
   tidy_fix named;  // the id, name and season every fix of the storm carries

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "best/storms.h"
-#include "hurdat2/hurdat2_reads.h"
-#include "hurdat2/hurdat2_values.h"
+#include "reading/hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_values.h"
 #include "tidy/tidy_table.h"
 
 // Makes the id, name and season that every fix of the storm whose header line is h

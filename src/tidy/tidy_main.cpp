@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "check/diagnostics.h"
+#include "reading/standard_output.h"
 #include "runtime/error.h"
 #include "runtime/main.h"
 #include "tidy/tidy_run.h"

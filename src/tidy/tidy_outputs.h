@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tidy/storm_summary.h"
-#include "tidy/tidy_run.h"
+#include "tidy/tidy_options.h"
 
 // The map is drawn in two passes over the files: the first plans it and writes nothing.
 enum map_pass { MAP_PLAN, MAP_DRAW };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hurdat2/hurdat2_layout.h"
+#include "reading/hurdat2/hurdat2_layout.h"
 
 // A value that the file does not give.
 inline constexpr std::int32_t TIDY_MISSING = INT32_MIN;

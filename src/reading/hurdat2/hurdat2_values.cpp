@@ -1,6 +1,6 @@
 // The values of a HURDAT2 data line: a position's hemisphere makes its sign, the radius of
 // maximum wind is an integer or blank.
-#include "hurdat2/hurdat2_values.h"
+#include "reading/hurdat2/hurdat2_values.h"
 
 #include <cstdio>
 #include <cstring>

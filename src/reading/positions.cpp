@@ -1,6 +1,6 @@
 // Positions in the track file: line feeds counted once, forward, in the bytes the stream
 // hands out; the current card's bytes kept across a refill of the stream's buffer.
-#include "check/positions.h"
+#include "reading/positions.h"
 
 #include <algorithm>
 #include <cstring>

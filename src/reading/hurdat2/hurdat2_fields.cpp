@@ -1,6 +1,6 @@
 // The fields of a HURDAT2 line by its commas: integers as the record layer's I fields take
 // them, positions as degrees, point, tenths and hemisphere, texts into their places.
-#include "hurdat2/hurdat2_fields.h"
+#include "reading/hurdat2/hurdat2_fields.h"
 
 #include <cstdint>
 #include <cstring>

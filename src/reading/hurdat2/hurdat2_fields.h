@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_reads.h"
 
 // Whether each comma of a layout's list (columns in increasing order) stands in its column
 // of the line, whose bytes without the line end are given: hurdat2_commas_in_columns<

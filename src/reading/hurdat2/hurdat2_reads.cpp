@@ -1,5 +1,5 @@
 // The HURDAT2 reads: the items in the order of the layout's fields.
-#include "hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_reads.h"
 
 #include <cstring>
 
@@ -8,18 +8,13 @@
 
 namespace {
 
-// The source lines of the HURDAT2 reads, which a report would name.
-enum hurdat2_line { LINE_HURDAT2_HEADER_READ = 20, LINE_HURDAT2_FIX_READ = 26 };
+// Where the HURDAT2 reads stand, which a report would name.
+constexpr statement_locus header_read{"hurdat2", 20};
+constexpr statement_locus fix_read{"hurdat2", 26};
 
 template <std::size_t N>
-void begin_read(hurdat2_line at, const format_text<N> &format) {
-  filename = "hurdat2";
-  line = at;
-  ioparm.unit = TRACK_UNIT;
-  ioparm.format = format.data();
-  ioparm.format_len = format.size();
-  ioparm.end = 1;
-  ioparm.err = ioparm.eor = 1;
+void begin_read(statement_locus at, const format_text<N> &format) {
+  formatted_read(at, TRACK_UNIT, format, END_BRANCH | ERROR_BRANCH);
   // A line that ends before a field ends the statement there: its fields are never taken
   // from the line after it.
   ioparm.pad = "no";
@@ -52,7 +47,7 @@ void transfer_fix_fields(hurdat2_fix &f) {
 }  // namespace
 
 void read_hurdat2_header(hurdat2_header &h) {
-  begin_read(LINE_HURDAT2_HEADER_READ, hurdat2_header_format);
+  begin_read(header_read, hurdat2_header_format);
   transfer_character(h.basin, sizeof h.basin);
   transfer_integer(&h.number, 4);
   transfer_integer(&h.year, 4);
@@ -62,14 +57,14 @@ void read_hurdat2_header(hurdat2_header &h) {
 }
 
 void read_hurdat2_fix(hurdat2_fix &f) {
-  begin_read(LINE_HURDAT2_FIX_READ, hurdat2_fix_format);
+  begin_read(fix_read, hurdat2_fix_format);
   transfer_fix_fields(f);
   transfer_character(f.max_wind_radius, sizeof f.max_wind_radius);
   st_read_done();
 }
 
 void read_hurdat2_fix_120(hurdat2_fix &f) {
-  begin_read(LINE_HURDAT2_FIX_READ, hurdat2_fix_120_format);
+  begin_read(fix_read, hurdat2_fix_120_format);
   transfer_fix_fields(f);
   std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
   st_read_done();

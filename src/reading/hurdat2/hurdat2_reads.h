@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "best/statement.h"
-#include "hurdat2/hurdat2_layout.h"
+#include "reading/hurdat2/hurdat2_layout.h"
 
 // A storm's header line as read.
 struct hurdat2_header {

@@ -1,6 +1,6 @@
 // The header and trailer cards read again on the record unit, with formats made from the
 // cards' fields.
-#include "tidy/card_extras.h"
+#include "reading/cards/card_extras.h"
 
 #include <charconv>
 #include <cstring>
@@ -22,18 +22,13 @@ constexpr format_text<trailer_summary_text.length + 1> trailer_summary_format{tr
 
 // The reads of the storm table's card fields: their locus, which no report names, since a
 // text field read from a record in memory cannot fail.
-enum extras_line { LINE_HEADER_EXTRAS_READ = 20, LINE_TRAILER_EXTRAS_READ = 36 };
+constexpr statement_locus header_extras_read{"cards", 20};
+constexpr statement_locus trailer_extras_read{"cards", 36};
 
 template <std::size_t N>
-void begin_read(extras_line at, const format_text<N> &format, const char *card, int n) {
+void begin_read(statement_locus at, const format_text<N> &format, const char *card, int n) {
   connect_record_unit(CARD_RECORD_UNIT, card, n);
-  filename = "tidy";
-  line = at;
-  ioparm.unit = CARD_RECORD_UNIT;
-  ioparm.format = format.data();
-  ioparm.format_len = format.size();
-  ioparm.end = 1;
-  ioparm.err = ioparm.eor = 1;
+  formatted_read(at, CARD_RECORD_UNIT, format, END_BRANCH | ERROR_BRANCH);
   st_read();
 }
 
@@ -49,7 +44,7 @@ std::int32_t number_in(const char *text, std::size_t n) {
   const std::string_view s = trimmed(text, n);
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return s.empty() || error != std::errc{} || end != s.data() + s.size() ? TIDY_MISSING : value;
+  return s.empty() || error != std::errc{} || end != s.data() + s.size() ? CARD_EXTRA_MISSING : value;
 }
 
 void copy_trimmed(const char *text, std::size_t n, char *out, std::size_t room) {
@@ -65,7 +60,7 @@ void read_header_extras(const char *card, int n, card_extras &out) {
   char serial[4]{};
   char landfall[1]{};
   char category[1]{};
-  begin_read(LINE_HEADER_EXTRAS_READ, header_summary_format, card, n);
+  begin_read(header_extras_read, header_summary_format, card, n);
   transfer_character(serial, sizeof serial);
   transfer_character(landfall, sizeof landfall);
   transfer_character(category, sizeof category);
@@ -79,7 +74,7 @@ void read_trailer_extras(const char *card, int n, card_extras &out) {
   char intensity[2]{};
   char impacts[72]{};
   static_assert(sizeof impacts < US_IMPACTS_ROOM);
-  begin_read(LINE_TRAILER_EXTRAS_READ, trailer_summary_format, card, n);
+  begin_read(trailer_extras_read, trailer_summary_format, card, n);
   transfer_character(intensity, sizeof intensity);
   transfer_character(impacts, sizeof impacts);
   st_read_done();

@@ -1,20 +1,20 @@
 // A HURDAT2 line read in columns, then checked by its commas; read by its fields where they
 // stand elsewhere. The line's bytes come from the positions' follower, which keeps them
 // across a refill of the stream's buffer.
-#include "check/hurdat2_lines.h"
+#include "reading/hurdat2/hurdat2_lines.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
-#include "check/diagnostics.h"
-#include "check/file_kind.h"
-#include "hurdat2/hurdat2_fields.h"
 #include "io/io.h"
 #include "io/read.h"
 #include "io/transfer.h"
 #include "io/unix.h"
+#include "reading/hurdat2/hurdat2_fields.h"
+#include "reading/message_text.h"
 
 namespace {
 
@@ -79,7 +79,6 @@ bool ends_before_its_radius(track_positions &t, hurdat2_fix &f) {
   std::memset(f.max_wind_radius, ' ', sizeof f.max_wind_radius);
   return true;
 }
-bool ends_before_its_radius(track_positions & /*t*/, hurdat2_header & /*h*/) { return false; }
 
 template <const auto &Commas, typename Record, typename Read, typename ReadFields>
 hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read, ReadFields read_fields) {
@@ -89,16 +88,18 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   if (ioparm.library_return == LIBRARY_END) {
     // The file ends inside the line, with no line feed: it is cut there.
     const auto taken = static_cast<int>(handed_out(t) - t.card_start);
-    l.reading = taken > 0 ? LINE_CUT : LINE_AT_END;
+    l.reading = taken > 0 ? READ_CUT : READ_AT_END;
     l.length = taken;
     return l;
   }
-  const bool in_columns = ioparm.library_return == LIBRARY_OK || ends_before_its_radius(t, r);
+  // Only a data line has a last field that a line may end before.
+  bool in_columns = ioparm.library_return == LIBRARY_OK;
+  if constexpr (std::is_same_v<Record, hurdat2_fix>) in_columns = in_columns || ends_before_its_radius(t, r);
   const char *bytes;
   if (in_columns) {
     const int taken = taken_line(t, &bytes);
     if (taken >= 0 && hurdat2_commas_in_columns<Commas>(bytes, taken)) {
-      l.reading = LINE_IN_COLUMNS;
+      l.reading = READ_IN_COLUMNS;
       l.length = taken;
       return l;
     }
@@ -112,14 +113,14 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   const int n = line_bytes(t, &bytes, room);
   l.length = n;
   if (in_columns && n >= 0 && hurdat2_commas_in_columns<Commas>(bytes, n)) {
-    l.reading = LINE_IN_COLUMNS;
+    l.reading = READ_IN_COLUMNS;
     return l;
   }
   static Record by_fields;
   by_fields = Record{};
   if (n >= 0 && read_fields(bytes, n, by_fields)) {
     r = by_fields;
-    l.reading = LINE_BY_FIELDS;
+    l.reading = READ_BY_FIELDS;
     return l;
   }
   // A line with as many commas as the layout's, standing elsewhere, is one to read by its
@@ -133,18 +134,27 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
     kept.at = {line, stop.column};
     kept.n = static_cast<int>(std::min(stop.bytes.size(), sizeof kept.bytes));
     std::memcpy(kept.bytes, stop.bytes.data(), static_cast<std::size_t>(kept.n));
-    l.reading = LINE_UNREADABLE;
+    l.reading = READ_UNREADABLE;
     return l;
   }
   // Fields in their columns that a comma does not separate: the formatted read holds.
   // A line that ends before a field has failed with an end of record, and is cut.
   const bool cut = !in_columns && ioparm.library_return == LIBRARY_EOR;
-  l.reading = in_columns ? LINE_IN_COLUMNS : cut ? LINE_CUT : LINE_UNREADABLE;
+  l.reading = in_columns ? READ_IN_COLUMNS : cut ? READ_CUT : READ_UNREADABLE;
   l.commas_moved = in_columns;
   return l;
 }
 
 }  // namespace
+
+bool hurdat2_first_line(const char *bytes, int n) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (n < 9 || !upper(bytes[0]) || !upper(bytes[1])) return false;
+  for (int i = 2; i < 8; ++i)
+    if (!digit(bytes[i])) return false;
+  return bytes[8] == ',';
+}
 
 const hurdat2_failure &last_hurdat2_failure() { return kept; }
 

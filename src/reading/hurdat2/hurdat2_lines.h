@@ -5,16 +5,16 @@
 
 #include <cstddef>
 
-#include "check/positions.h"
-#include "hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_reads.h"
+#include "reading/positions.h"
 #include "runtime/error.h"
 
 enum hurdat2_reading {
-  LINE_IN_COLUMNS,  // the formatted read, with the commas in their columns (or fields that read there)
-  LINE_BY_FIELDS,   // the commas elsewhere: read by its comma-separated fields
-  LINE_UNREADABLE,  // neither reads: the formatted read's failure is kept
-  LINE_CUT,         // the line ends before its last field (or the file inside the line)
-  LINE_AT_END,      // the file ends where the line is due
+  READ_IN_COLUMNS,  // the formatted read, with the commas in their columns (or fields that read there)
+  READ_BY_FIELDS,   // the commas elsewhere: read by its comma-separated fields
+  READ_UNREADABLE,  // neither reads: the formatted read's failure is kept
+  READ_CUT,         // the line ends before its last field (or the file inside the line)
+  READ_AT_END,      // the file ends where the line is due
 };
 
 struct hurdat2_line {
@@ -38,6 +38,10 @@ const hurdat2_failure &last_hurdat2_failure();
 // The failure of a line read by its fields, told: "the pressure of WHAT, read by its
 // comma-separated fields (...), holds "-9-9", which is not what the layout holds there".
 void tell_fields_failure(const hurdat2_failure &f, const char *what, char *out, std::size_t room);
+
+// Whether the bytes start as a HURDAT2 file does: a basin and storm code such as AL011851,
+// then a comma (the name and the number of data lines follow, comma-separated).
+bool hurdat2_first_line(const char *bytes, int n);
 
 // Reads line number `line` (counted by the statements) as a header line or a data line.
 hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h);

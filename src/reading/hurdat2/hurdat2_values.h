@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_reads.h"
 
 // The value of a radius of maximum wind that a line of 120 columns does not give.
 inline constexpr std::int32_t HURDAT2_NO_RADIUS = INT32_MIN;

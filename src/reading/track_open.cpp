@@ -1,5 +1,5 @@
 // The OPEN and CLOSE statements of the track unit on a path given whole.
-#include "check/track_open.h"
+#include "reading/track_open.h"
 
 #include <cstring>
 
