@@ -523,6 +523,43 @@ TEST_P(Checks, GiveExactDiagnosticsAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Check, Checks, ::testing::ValuesIn(check_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// How a test hands a track file to a program: by its path, through a pipe as standard
+// input (/dev/stdin), or through a FIFO. Each program is handed it afresh the same way.
+enum class Feed { kPath, kPipe, kFifo };
+
+// The file's name as the program is given it.
+std::string fed_name(Feed feed) {
+  switch (feed) {
+    case Feed::kPath: return "t.trk";
+    case Feed::kPipe: return "/dev/stdin";
+    case Feed::kFifo: return "t.fifo";
+  }
+  return "";
+}
+
+// Runs the command (its program first) on the track file fed so, its name last.
+Outcome run_fed(const TempDir &dir, std::vector<std::string> argv, const std::string &track, Feed feed) {
+  e2e::Invocation how;
+  how.cwd = dir.path();
+  argv.push_back(fed_name(feed));
+  how.argv = argv;
+  if (feed == Feed::kPath) {
+    dir.write("t.trk", track);
+    return e2e::run(how);
+  }
+  if (feed == Feed::kPipe) {
+    how.stdin_pipe = track;
+    return e2e::run(how);
+  }
+  const fs::path fifo = dir.path() / "t.fifo";
+  fs::remove(fifo);
+  if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  const pid_t writer = e2e::feed_fifo(fifo, track);
+  const Outcome got = e2e::run(how);
+  e2e::wait_for(writer);
+  return got;
+}
+
 // What the checker says trakcsv will do: its report, if any (the quoted lines), and the
 // storms and rows it writes (from the summary).
 struct Prediction {
@@ -535,26 +572,29 @@ struct Prediction {
   std::string first_error;  // the error where it stops, as trakcsv-tidy says it
 };
 
-Prediction prediction_of(const std::string &out) {
+Prediction prediction_of(const std::string &out, const std::string &name) {
   Prediction p;
   std::string text = out;
   if (e2e::target().windows) std::erase(text, '\r');
+  const std::string file = std::regex_replace(name, std::regex("[./]"), "\\$&");
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
     const std::string line = text.substr(start, end - start);
     if (line.rfind("    ", 0) == 0) p.report += line.substr(4) + "\n";
     std::smatch m;
     if (std::regex_search(
-            line, m, std::regex("^t\\.trk: trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
+            line, m,
+            std::regex("^" + file + ": trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
       p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
     if (std::regex_search(
-            line, m, std::regex("^t\\.trk: trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?;"))) {
+            line, m,
+            std::regex("^" + file + ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?;"))) {
       p.tidy = true;
       p.tidy_stops = m[1] == "stops after ";
       p.storms = std::stol(m[2]), p.rows = std::stol(m[3]);
     }
     if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
-        std::regex_search(line, m, std::regex("^t\\.trk:[0-9:]*: error:")))
+        std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:")))
       p.first_error = line + "\n";
     start = end + 1;
   }
@@ -563,11 +603,8 @@ Prediction prediction_of(const std::string &out) {
 
 // A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Where
 // trakcsv-tidy stops, its one message is the checker's error that predicts it.
-void expect_tidy_agreement(const TempDir &dir, const Prediction &predicted) {
-  e2e::Invocation how;
-  how.argv = {TRAKCSV_TIDY_BINARY, "t.trk"};
-  how.cwd = dir.path();
-  const Outcome got = e2e::run(how);
+void expect_tidy_agreement(const TempDir &dir, const std::string &track, Feed feed, const Prediction &predicted) {
+  const Outcome got = run_fed(dir, {TRAKCSV_TIDY_BINARY}, track, feed);
   EXPECT_EQ(got.status, predicted.tidy_stops ? 2 : 0) << got.err;
   if (predicted.tidy_stops) {
     EXPECT_EQ(got.err, predicted.first_error);
@@ -580,18 +617,15 @@ void expect_tidy_agreement(const TempDir &dir, const Prediction &predicted) {
 // The checker's prediction for a track file against what trakcsv does with it: the report
 // the checker quotes is trakcsv's error stream, the status follows, and the storms and rows
 // it predicts are those trakcsv writes. trakcsv here is the build beside the tests, the
-// reference on every host.
-void expect_agreement(const std::string &track) {
+// reference on every host. Each program is handed the file the same way.
+void expect_agreement(const std::string &track, Feed feed = Feed::kPath) {
   TempDir dir;
-  dir.write("t.trk", track);
-  const Prediction predicted = prediction_of(check(dir, {"t.trk"}).out);
+  const Outcome checked = run_fed(dir, e2e::command({}, checker_binary()), track, feed);
+  const Prediction predicted = prediction_of(checked.out, fed_name(feed));
   ASSERT_GE(predicted.storms, 0) << "no summary";
-  if (predicted.tidy) return expect_tidy_agreement(dir, predicted);
+  if (predicted.tidy) return expect_tidy_agreement(dir, track, feed, predicted);
 
-  e2e::Invocation how;
-  how.argv = {TRAKCSV_BINARY, "t.trk"};
-  how.cwd = dir.path();
-  const Outcome got = e2e::run(how);
+  const Outcome got = run_fed(dir, {TRAKCSV_BINARY}, track, feed);
   EXPECT_EQ(got.err, predicted.report);
   EXPECT_EQ(got.status, predicted.report.empty() ? 0 : 2);
   long separators = 0, rows = 0;
@@ -656,6 +690,59 @@ TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
     expect_agreement(damaged[k]);
   }
 }
+
+// ---------------------------------------------------------------------------------
+// Streams: a pipe and a FIFO give their bytes once. The checker reads them once, says what
+// it says of the file itself, and predicts what trakcsv and trakcsv-tidy do on the stream.
+
+struct StreamCase {
+  const char *name;
+  const char *file;  // in the shared data; none for a track of its own
+  std::string track;
+};
+
+void PrintTo(const StreamCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<StreamCase> stream_cases() {
+  return {
+      {"Sample", nullptr, e2e::read_file(fs::path(TRAKCSV_SOURCE_DIR) / "examples" / "sample.trk")},
+      {"Hurdat2", nullptr, kHurdat2Findings},
+      {"Hurdat2Cut", nullptr, kHurdat2Findings.substr(0, kHurdat2Findings.size() / 2)},
+      {"CardArchive", "hurdat-atl-1851-2010.txt", ""},
+      {"AtlanticHurdat2", "hurdat2-atl-1851-2025-reconstructed.txt", ""},
+  };
+}
+
+// The text with every occurrence of one name replaced by another.
+std::string renamed(std::string text, const std::string &from, const std::string &to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class CheckStreams : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(CheckStreams, AreCheckedAsTheFileAndPredictWhatTheProgramsDo) {
+  E2E_POSIX_ONLY("Windows has no /dev/stdin and no FIFOs");
+  std::string track = GetParam().track;
+  if (GetParam().file != nullptr) {
+    const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / GetParam().file;
+    if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
+    track = e2e::read_file(data);
+  }
+  TempDir dir;
+  const Outcome by_path = run_fed(dir, e2e::command({}, checker_binary()), track, Feed::kPath);
+  for (const Feed feed : {Feed::kPipe, Feed::kFifo}) {
+    SCOPED_TRACE(fed_name(feed));
+    const Outcome got = run_fed(dir, e2e::command({}, checker_binary()), track, feed);
+    EXPECT_EQ(renamed(got.out, fed_name(feed) + ":", "t.trk:"), by_path.out);
+    EXPECT_EQ(got.status, by_path.status);
+    expect_agreement(track, feed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, CheckStreams, ::testing::ValuesIn(stream_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------
 // The Atlantic archive: no error and no warning, and the documented count of each note.

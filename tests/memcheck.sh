@@ -2,7 +2,8 @@
 # Runs trakcsv under valgrind's memcheck on every path of a run (conversion, fatal
 # reports, usage, cannot-open, a full output device), and trakcsv-check and trakcsv-tidy
 # on theirs (each of trakcsv-tidy's outputs on cards and HURDAT2, a storm cut short, the
-# map's second pass after a failure): no invalid access, no leak.
+# map's second pass after a failure, standard input read twice from a copy): no invalid
+# access, no leak.
 #   tests/memcheck.sh BINARY [CHECKER [TIDY]]   (VALGRIND=path overrides the valgrind found on PATH)
 set -uo pipefail
 binary=${1:?usage: tests/memcheck.sh BINARY [CHECKER [TIDY]]}
@@ -22,12 +23,13 @@ passed=0
 failed=0
 
 # check NAME STATUS_PATTERN STDOUT ARG...: the run must end with a status matching
-# the pattern (the path it took) and valgrind must find no error (its status 99).
+# the pattern (the path it took) and valgrind must find no error (its status 99). Standard
+# input is /dev/null, or the file that input names.
 check() {
   local name=$1 expected=$2 out=$3
   shift 3
   "$valgrind" --tool=memcheck --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-    --log-file="$work/valgrind.log" "$binary" "$@" >"$out" 2>"$work/stderr" </dev/null
+    --log-file="$work/valgrind.log" "$binary" "$@" >"$out" 2>"$work/stderr" <"${input:-/dev/null}"
   local status=$?
   # shellcheck disable=SC2254 # the pattern is meant to match
   case $status in
@@ -75,6 +77,7 @@ if [ -n "$checker" ]; then
   check checker-cannot-open 2 /dev/null "$work/missing.trk"
   check checker-usage 2 /dev/null
   check checker-full-output-device 2 /dev/full "$root/examples/sample.trk"
+  input="$root/examples/sample.trk" check checker-standard-input 1 /dev/null -
 fi
 
 if [ -n "$tidy" ]; then
@@ -96,6 +99,7 @@ if [ -n "$tidy" ]; then
   check tidy-svg 0 /dev/null --svg "$root/examples/sample.trk" "$work/hurdat2.txt"
   check tidy-geojson-stops 2 /dev/null --geojson "$work/stops.txt"
   check tidy-svg-stops 2 /dev/null --svg "$work/hurdat2.txt" "$work/stops.txt"
+  input="$work/hurdat2.txt" check tidy-svg-standard-input 0 /dev/null --svg "$root/examples/sample.trk" -
   check tidy-storm-not-there 2 /dev/null --storms --storm AL011991 "$work/hurdat2.txt"
   check tidy-full-output-device 2 /dev/full --geojson --points "$root/examples/sample.trk"
 fi

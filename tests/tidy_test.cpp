@@ -4,10 +4,13 @@
 // card fix agreeing with trakcsv's row for it. The cases run against the Windows build
 // under Wine too (e2e/target.h), where lines end in CR LF.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,11 +240,6 @@ std::vector<TidyCase> tidy_cases() {
        "",
        "trakcsv-tidy: one output at a time: --svg\n" + kTryHelp,
        2},
-      {"SvgFromStandardInput",
-       {"--svg", "-"},
-       "",
-       "trakcsv-tidy: --svg reads each file twice, to fit the map before drawing it, so it cannot read -\n" + kTryHelp,
-       2},
       {"BadSeason",
        {"--season", "2005-19", "pacific.txt"},
        "",
@@ -293,6 +291,73 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Tidy, TidyRuns, ::testing::ValuesIn(tidy_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------
+// Streams: standard input, a pipe and a FIFO give their bytes once; every output of them,
+// the map's two readings included, is the output of the file.
+
+TEST(TidyStreams, MapOfStandardInputIsTheFilesMap) {
+  TempDir dir;
+  dir.write("pacific.txt", kPacific);
+  const Outcome file = tidy(dir, {"--svg", "pacific.txt"});
+  const Outcome piped = tidy(dir, {"--svg", "-"}, &kPacific);
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_NE(file.out.find("<path"), std::string::npos);
+  EXPECT_EQ(piped.out, file.out);
+  EXPECT_EQ(piped.err, file.err);
+  EXPECT_EQ(piped.status, file.status);
+}
+
+// Where no temporary file can be made, the map says so and draws what it read before.
+TEST(TidyStreams, MapWithoutATemporaryFileIsAnError) {
+  E2E_POSIX_ONLY("the temporary folder is named by TMPDIR on POSIX systems");
+  TempDir dir;
+  dir.write("pacific.txt", kPacific);
+  e2e::Invocation how;
+  how.argv = {
+      "/usr/bin/env", "TMPDIR=" + (dir.path() / "missing").string(), tidy_binary(), "--svg", "pacific.txt", "-"};
+  how.cwd = dir.path();
+  how.stdin_pipe = kCards;
+  const Outcome got = e2e::run(how);
+  const Outcome pacific = tidy(dir, {"--svg", "pacific.txt"});
+  EXPECT_EQ(got.out, pacific.out);
+  EXPECT_EQ(got.err,
+            "-: error: cannot copy the file into a temporary file for the map, which reads it twice: No such file or "
+            "directory\n");
+  EXPECT_EQ(got.status, 2);
+}
+
+TEST(TidyStreams, EveryOutputOfAPipeOrAFifoIsTheFilesOutput) {
+  E2E_POSIX_ONLY("Windows has no /dev/stdin and no FIFOs");
+  const std::vector<std::string> outputs[] = {{}, {"--storms"}, {"--geojson", "--points"}, {"--svg"}};
+  for (const std::string *track : {&kPacific, &kCards}) {
+    TempDir dir;
+    dir.write("track.txt", *track);
+    const fs::path fifo = dir.path() / "track.fifo";
+    for (const std::vector<std::string> &output : outputs) {
+      SCOPED_TRACE((output.empty() ? "fixes" : output.front()) + " of " + track->substr(0, 8));
+      std::vector<std::string> args = output;
+      args.push_back("track.txt");
+      const Outcome file = tidy(dir, args);
+      ASSERT_EQ(file.status, 0) << file.err;
+      for (const char *given : {"-", "/dev/stdin"}) {
+        args.back() = given;
+        const Outcome got = tidy(dir, args, track);
+        EXPECT_EQ(got.out, file.out) << given;
+        EXPECT_EQ(got.err, file.err) << given;
+        EXPECT_EQ(got.status, file.status) << given;
+      }
+      fs::remove(fifo);
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+      const pid_t writer = e2e::feed_fifo(fifo, *track);
+      args.back() = "track.fifo";
+      const Outcome got = tidy(dir, args);
+      e2e::wait_for(writer);
+      EXPECT_EQ(got.out, file.out) << "FIFO";
+      EXPECT_EQ(got.status, file.status) << "FIFO";
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------
 // The real files

@@ -74,3 +74,15 @@ void st_open_standard_input() {
     connect_stream(input_stream(), ACTION_READ);
   library_end();
 }
+
+void st_open_copy(int copy) {
+  library_start();
+  if (find_unit(ioparm.unit) != nullptr) {
+    generate_error(ERROR_ALREADY_OPEN, nullptr);
+  } else if (stream *s = stream_over_copy(copy); s == nullptr) {
+    generate_error(ERROR_OS, nullptr);
+  } else {
+    connect_stream(s, ACTION_READ);
+  }
+  library_end();
+}

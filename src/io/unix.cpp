@@ -345,6 +345,50 @@ stream *open_external(const char *path, unit_action *action) {
   return fd_to_stream(fd, *action);
 }
 
+bool fd_rereadable(stream *strm) { return as_unix(strm)->file_length >= 0; }
+
+namespace {
+
+bool write_whole(int fd, const char *bytes, std::ptrdiff_t n) {
+  while (n > 0) {
+    const std::ptrdiff_t put = host_write(fd, bytes, static_cast<std::size_t>(n));
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    bytes += put;
+    n -= put;
+  }
+  return true;
+}
+
+}  // namespace
+
+int fd_copy_to_scratch(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  assert(s->buffer == nullptr && s->physical_offset == 0);
+  const int copy = host_open_scratch();
+  if (copy < 0) return -1;
+  char block[BUFFER_SIZE];
+  for (;;) {
+    const std::ptrdiff_t got = host_read(s->fd, block, sizeof block);
+    if (got == 0) return copy;
+    if (got < 0 || !write_whole(copy, block, got)) {
+      const int failure = errno;
+      host_close(copy);
+      errno = failure;
+      return -1;
+    }
+  }
+}
+
+stream *stream_over_copy(int copy) {
+  const int fd = host_seek(copy, 0) ? host_duplicate(copy) : -1;
+  return fd >= 0 ? fd_to_stream(fd, ACTION_READ) : nullptr;
+}
+
+void close_copy(int copy) { host_close(copy); }
+
 void fd_watch_refills(stream *strm, refill_watch *watch) { as_unix(strm)->watch = watch; }
 
 file_offset fd_handed_out(stream *strm) {

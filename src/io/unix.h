@@ -80,6 +80,16 @@ const char *fd_buffered(stream *s, int *n, file_offset *at);
 // held nothing to show yet), -1 when the read failed; *at points at them.
 int fd_look_ahead(stream *s, const char **at);
 
+// Whether a reading descriptor stream's file is read again from its start when it is
+// opened again: a regular file is; a pipe, a FIFO or a terminal gives its bytes once.
+bool fd_rereadable(stream *s);
+// A copy of the bytes a reading descriptor stream's descriptor has to give, none of them
+// taken yet, as the host hands them over: a scratch file's descriptor, or -1 with errno
+// set. Each stream_over_copy reads it from its start; close_copy lets it go.
+int fd_copy_to_scratch(stream *s);
+stream *stream_over_copy(int copy);
+void close_copy(int copy);
+
 // Opens an existing file by name; answers the descriptor's stream, or none with
 // errno set. *action receives the access that was obtained.
 stream *open_external(const char *path, unit_action *action);

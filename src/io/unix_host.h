@@ -16,6 +16,12 @@ bool host_close(int fd);
 file_offset host_file_length(int fd);
 bool host_is_terminal(int fd);
 
+// A file of the program's own for reading and writing, which nobody else can open and
+// which is gone when its last descriptor is closed; -1 with errno set.
+int host_open_scratch();
+// A second descriptor of the same open file (sharing its offset); -1 with errno set.
+int host_duplicate(int fd);
+
 // Opens an existing file without creating it: read-write, else read-only, else
 // write-only, moving on only when permission refuses an access. Answers the
 // descriptor, or -1 with errno; *action receives the access obtained.

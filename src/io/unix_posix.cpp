@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "io/unix.h"
 #include "io/unix_host.h"
@@ -59,6 +61,21 @@ int host_open_existing(const char *path, unit_action *action) {
   }
   return fd;
 }
+
+int host_open_scratch() {
+  // In the folder the user keeps temporary files in, else /tmp; removed at once, so that
+  // only the descriptor holds it.
+  char path[4096];
+  const char *folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == '\0' ||
+      std::snprintf(path, sizeof path, "%s/trakcsv-XXXXXX", folder) >= static_cast<int>(sizeof path))
+    std::snprintf(path, sizeof path, "/tmp/trakcsv-XXXXXX");
+  const int fd = ::mkostemp(path, O_CLOEXEC);
+  if (fd >= 0) ::unlink(path);
+  return fd;
+}
+
+int host_duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 void occupy_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -74,6 +74,30 @@ int host_open_existing(const char *path, unit_action *action) {
   return fd;
 }
 
+int host_open_scratch() {
+  // In the user's folder for temporary files, deleted by the system when its last handle
+  // is closed.
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > sizeof folder || ::GetTempFileNameA(folder, "trk", 0, path) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  HANDLE file = ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ::DeleteFileA(path);
+    errno = EACCES;
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (fd < 0) ::CloseHandle(file);
+  return fd;
+}
+
+int host_duplicate(int fd) { return ::_dup(fd); }
+
 void occupy_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (has_handle(fd)) continue;

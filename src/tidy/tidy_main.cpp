@@ -34,7 +34,8 @@ constexpr const char usage[] =
     "                   category, accumulated cyclone energy, landfalls, the cards' own fields\n"
     "  --geojson        the tracks as GeoJSON (RFC 7946), one Feature per storm\n"
     "  --points         with --geojson: a Point Feature per fix too\n"
-    "  --svg            a map of the tracks as an SVG picture (reads each FILE twice: not -)\n"
+    "  --svg            a map of the tracks as an SVG picture (reads each FILE twice: standard\n"
+    "                   input, a pipe or a FIFO from a temporary copy)\n"
     "Choice of storms (every storm by default):\n"
     "  --storm ID       the storm with that id, such as AL122005 (repeatable)\n"
     "  --season Y[-Y]   the storms of a season or of a span of seasons\n"
@@ -144,12 +145,6 @@ int main(int argc, char **argv) {
   if (run.points && run.output != OUTPUT_GEOJSON) {
     say_usage_error("--points goes with --geojson", "");
     return 2;
-  }
-  for (int i = first_file; i < argc && run.output == OUTPUT_SVG; ++i) {
-    if (std::strcmp(argv[i], "-") == 0) {
-      say_usage_error("--svg reads each file twice, to fit the map before drawing it, so it cannot read ", "-");
-      return 2;
-    }
   }
   const bool read_all = tidy_files(run, argv + first_file, argc - first_file);
   if (!finish_output()) {

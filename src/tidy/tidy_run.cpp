@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "best/statement.h"
 #include "io/unit.h"
@@ -49,11 +50,35 @@ void stop_clause(const tidy_source &src, bool checker_lists, char *out, std::siz
 
 namespace {
 
-bool tidy_file(tidy_run &run, const char *path, bool quiet) {
-  tidy_source src{&run, path, quiet};
-  if (!open_track_path(path)) {
-    say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message);
-    return false;
+// How a pass reads its files: once, or twice for the map, the second time quietly.
+enum file_reading { ONE_READING, FIRST_OF_TWO, SECOND_OF_TWO };
+
+// A file whose copy could not be made: the first reading stopped at its open, and the
+// second stops there too.
+constexpr int COPY_FAILED = -2;
+
+// Opens the file on the track unit for its reading; for the first of two, a file that
+// gives its bytes once is copied, and *copy keeps the copy for the second.
+track_copy_outcome open_file(const tidy_source &src, file_reading reading, int *copy) {
+  if (reading == FIRST_OF_TWO) {
+    const track_copy_outcome opened = open_track_for_two_readings(src.path, copy);
+    if (opened == TRACK_NOT_COPIED) *copy = COPY_FAILED;
+    return opened;
+  }
+  if (reading == SECOND_OF_TWO && *copy == COPY_FAILED) return TRACK_NOT_COPIED;
+  const bool opened = reading == SECOND_OF_TWO && *copy >= 0 ? open_track_copy(*copy) : open_track_path(src.path);
+  return opened ? TRACK_OPENED : TRACK_NOT_OPENED;
+}
+
+bool tidy_file(tidy_run &run, const char *path, file_reading reading, int *copy) {
+  tidy_source src{&run, path, reading == SECOND_OF_TWO};
+  switch (open_file(src, reading, copy)) {
+    case TRACK_OPENED: break;
+    case TRACK_NOT_OPENED: say_error(src, 0, 0, "cannot open the file: %s", last_taken_failure().message); return false;
+    case TRACK_NOT_COPIED:
+      say_error(src, 0, 0, "cannot copy the file into a temporary file for the map, which reads it twice: %s",
+                std::strerror(errno));
+      return false;
   }
   const char *first;
   const int n = fd_look_ahead(find_unit(TRACK_UNIT)->s, &first);
@@ -73,12 +98,13 @@ bool tidy_file(tidy_run &run, const char *path, bool quiet) {
   return done;
 }
 
-// The files in order, up to the first that cannot be read.
-bool tidy_pass(tidy_run &run, char **paths, int count, map_pass pass, bool quiet) {
+// The files in order, up to the first that cannot be read; copies holds, for the map's
+// two readings, each file's copy (-1 for none).
+bool tidy_pass(tidy_run &run, char **paths, int count, map_pass pass, file_reading reading, int *copies) {
   run.written = 0;
   begin_output(run, pass);
   bool read_all = true;
-  for (int i = 0; i < count && read_all; ++i) read_all = tidy_file(run, paths[i], quiet);
+  for (int i = 0; i < count && read_all; ++i) read_all = tidy_file(run, paths[i], reading, copies + i);
   end_output(run);
   return read_all;
 }
@@ -97,11 +123,14 @@ bool every_id_found(const storm_choice &c) {
 }  // namespace
 
 bool tidy_files(tidy_run &run, char **paths, int count) {
-  if (run.output != OUTPUT_SVG) return tidy_pass(run, paths, count, MAP_DRAW, false) && every_id_found(run.choice);
+  std::vector<int> copies(static_cast<std::size_t>(count), -1);
+  if (run.output != OUTPUT_SVG)
+    return tidy_pass(run, paths, count, MAP_DRAW, ONE_READING, copies.data()) && every_id_found(run.choice);
   // The map is fitted to the tracks before any is drawn: the first pass plans it, the
   // second draws it, as far as the first could read.
-  const bool read_all = tidy_pass(run, paths, count, MAP_PLAN, false);
-  if (read_all && !every_id_found(run.choice)) return false;
-  tidy_pass(run, paths, count, MAP_DRAW, true);
-  return read_all;
+  const bool read_all = tidy_pass(run, paths, count, MAP_PLAN, FIRST_OF_TWO, copies.data());
+  const bool found = read_all && every_id_found(run.choice);
+  if (!read_all || found) tidy_pass(run, paths, count, MAP_DRAW, SECOND_OF_TWO, copies.data());
+  for (const int copy : copies) release_track_copy(copy);
+  return read_all && found;
 }

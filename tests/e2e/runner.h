@@ -101,14 +101,39 @@ inline int lift(int fd) {
 
 inline int open_lifted(const fs::path& path, int flags) { return lift(::open(path.c_str(), flags | O_CLOEXEC, 0644)); }
 
-inline int pipe_with(std::string_view content) {
+// Writes what is left of content into a pipe's end from a child process, which blocks
+// until the reader takes it and ends when the reader goes (SIGPIPE) or by its alarm. The
+// child lets go of the reading end, which is the reader's alone.
+inline pid_t feed_pipe(int end, int reading_end, std::string_view content) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(kTimeoutSeconds);
+    ::close(reading_end);
+    ::fcntl(end, F_SETFL, 0);
+    std::size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t put = ::write(end, content.data() + done, content.size() - done);
+      if (put <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(put);
+    }
+    ::_exit(0);
+  }
+  return pid;
+}
+
+// A pipe holding content for the child's standard input. What the pipe cannot hold at
+// once is fed by a writer process, whose id *feeder receives (-1 for none).
+inline int pipe_with(std::string_view content, pid_t* feeder) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  // Non-blocking writer: content larger than the pipe fails here instead of hanging.
   ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
   const ssize_t put = ::write(ends[1], content.data(), content.size());
+  *feeder = -1;
+  if (put < static_cast<ssize_t>(content.size())) {
+    *feeder = feed_pipe(ends[1], ends[0], content.substr(put < 0 ? 0 : static_cast<std::size_t>(put)));
+    if (*feeder < 0) throw std::runtime_error("fork failed");
+  }
   ::close(ends[1]);
-  if (put != static_cast<ssize_t>(content.size())) throw std::runtime_error("pipe too small");
   return lift(ends[0]);
 }
 
@@ -129,8 +154,9 @@ inline Outcome run(const Invocation& how) {
   const fs::path err_path = capture.path() / "stderr";
 
   int in_fd = -1;
+  pid_t feeder = -1;
   if (how.stdin_pipe) {
-    in_fd = detail::pipe_with(*how.stdin_pipe);
+    in_fd = detail::pipe_with(*how.stdin_pipe, &feeder);
   } else if (!how.stdin_closed) {
     in_fd = detail::open_lifted(how.stdin_file.value_or("/dev/null"), O_RDONLY);
   }
@@ -186,6 +212,11 @@ inline Outcome run(const Invocation& how) {
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (feeder > 0) {
+    int fed = 0;
+    while (::waitpid(feeder, &fed, 0) < 0 && errno == EINTR) {
+    }
   }
   Outcome outcome;
   if (WIFEXITED(status)) {
