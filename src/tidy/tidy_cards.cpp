@@ -1,6 +1,8 @@
 // trakcsv-tidy's steps on the cards, read by the converter's own storm loop: each storm's
 // fixes with rows in trakcsv's table taken as rows, its header and trailer cards read
 // again for the storm table; the failure of a card read said where it stands.
+#include "tidy/tidy_cards.h"
+
 #include <cstdio>
 
 #include "best/storms.h"
@@ -14,7 +16,6 @@
 #include "runtime/error.h"
 #include "tidy/tidy_fixes.h"
 #include "tidy/tidy_outputs.h"
-#include "tidy/tidy_source.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // trakcsv-tidy's steps on the HURDAT2 walk: each storm begun at its header line, each fix
 // taken as a row; the stop told by the walk's own narrator, as the checker predicts it.
+#include "tidy/tidy_hurdat2.h"
+
 #include "reading/hurdat2/hurdat2_walk.h"
 #include "tidy/tidy_fixes.h"
 #include "tidy/tidy_outputs.h"
-#include "tidy/tidy_source.h"
 
 namespace {
 

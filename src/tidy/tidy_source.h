@@ -19,8 +19,3 @@ struct tidy_source {
 // of the tracks or the map; with "; trakcsv-check FILE lists every finding in the file"
 // where the checker goes on past the line.
 void stop_clause(const tidy_source &src, bool checker_lists, char *out, std::size_t room);
-
-// Each layout's room: the file on the track unit, opened and not yet read, read to its end
-// (true) or to the line that cannot be read, which is said (false).
-bool tidy_hurdat2(tidy_source &src);
-bool tidy_cards(tidy_source &src);
