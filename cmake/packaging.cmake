@@ -64,7 +64,7 @@ Copyright: @copyright_holders@
 License: Expat
  @license_terms@
 
-Files: src/tidy/map/coast_data.cpp
+Files: data/coastlines.txt
 Copyright: @coast_copyright@
 Comment: Natural Earth's 1:50m land polygons (public domain), as the npm package world-atlas
  2.0.2 ships them; see THIRD-PARTY-NOTICES.

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
-// Makes src/tidy/map/coast_data.cpp, the world's land that trakcsv-tidy's map draws, from
-// Natural Earth's 1:50m land polygons as the npm package world-atlas ships them (TopoJSON).
+// Makes data/coastlines.txt, the world's land that trakcsv-tidy's map draws, from Natural
+// Earth's 1:50m land polygons as the npm package world-atlas ships them (TopoJSON).
 //
 //   node tools/coastlines/make_coastlines.mjs                  fetch world-atlas with npm
 //   node tools/coastlines/make_coastlines.mjs --package DIR    use an unpacked world-atlas
@@ -14,7 +14,8 @@
 //   - a ring around a pole (Antarctica) is closed along the map's edge through the pole;
 // and put in hundredths of a degree, with repeated points and rings that have no area left
 // dropped. Holes (the Caspian Sea) are rings like the others: a place is on land when an
-// odd number of rings hold it.
+// odd number of rings hold it. The build writes the file into the program
+// (cmake/embed_coastlines.cmake).
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -30,7 +31,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
 function parseArgs(argv) {
-  const args = { package: null, out: path.join(root, 'src', 'tidy', 'map', 'coast_data.cpp') };
+  const args = { package: null, out: path.join(root, 'data', 'coastlines.txt') };
   for (let i = 0; i < argv.length; i++) {
     const value = argv[i + 1];
     if (argv[i] === '--package' && value) args.package = argv[++i];
@@ -174,44 +175,34 @@ function quantize(ring) {
   return twiceArea === 0 ? null : out;
 }
 
+// The points of a line of the file: enough for about 100 columns.
+const POINTS_A_LINE = 8;
+
+// The file: a header of lines that begin with #, which the build leaves out, then each ring
+// as a line with its number of points and its points, POINTS_A_LINE a line.
 function generate(rings, about) {
-  const lines = [];
-  lines.push(
-    '// The world\'s land for trakcsv-tidy\'s map: Natural Earth\'s 1:50m land polygons (public',
-    `// domain, naturalearthdata.com), from ${SOURCE} of the npm package ${PACKAGE} ${VERSION}`,
-    '// (ISC licence, copyright 2013-2019 Michael Bostock). See doc/coastlines.md.',
-    `// SHA-256 of ${SOURCE}: ${about.sha256}`,
-    '//',
-    '// Made by tools/coastlines/make_coastlines.mjs; do not edit. Remake it with',
-    '//   node tools/coastlines/make_coastlines.mjs',
-    `// ${about.rings} rings, ${about.points} points in hundredths of a degree.`,
-    '#include "tidy/map/coastlines.h"',
-    '',
-    'namespace {',
-    '',
-    '// clang-format off',
-    'constexpr coast_point points[] = {');
-  const table = [];
-  let offset = 0;
+  const lines = [
+    '# The world\'s land for trakcsv-tidy\'s map: Natural Earth\'s 1:50m land polygons (public',
+    `# domain, naturalearthdata.com), from ${SOURCE} of the npm package ${PACKAGE} ${VERSION}`,
+    '# (ISC licence, copyright 2013-2019 Michael Bostock). See doc/coastlines.md.',
+    `# SHA-256 of ${SOURCE}: ${about.sha256}`,
+    '#',
+    '# Made by tools/coastlines/make_coastlines.mjs; do not edit. Remake it with',
+    '#   node tools/coastlines/make_coastlines.mjs',
+    '# The build writes it into trakcsv-tidy (cmake/embed_coastlines.cmake), without these lines',
+    '# that begin with #.',
+    '#',
+    `# ${about.rings} rings, ${about.points} points. A ring is a line with its number of points, then`,
+    `# its points, ${POINTS_A_LINE} a line, each as longitude,latitude in hundredths of a degree (east and`,
+    '# north positive), one blank between them; its first point again at the end. A place is on',
+    '# land when an odd number of rings hold it.',
+  ];
   for (const ring of rings) {
-    let line = '';
-    for (const [lon, lat] of ring) {
-      const item = `{${lon},${lat}},`;
-      if (line.length + item.length > 120) {
-        lines.push(line);
-        line = '';
-      }
-      line += item;
-    }
-    lines.push(line);
-    const lons = ring.map(([lon]) => lon), lats = ring.map(([, lat]) => lat);
-    const box = [Math.min(...lons), Math.min(...lats), Math.max(...lons), Math.max(...lats)];
-    table.push(`{{points + ${offset}, ${ring.length}}, ${box.join(', ')}},`);
-    offset += ring.length;
+    lines.push(String(ring.length));
+    for (let i = 0; i < ring.length; i += POINTS_A_LINE)
+      lines.push(ring.slice(i, i + POINTS_A_LINE).map(([lon, lat]) => `${lon},${lat}`).join(' '));
   }
-  lines.push('};', '', '// Each ring\'s points, then its box: west, south, east, north.',
-    'constexpr coast_ring rings[] = {', ...table, '};', '// clang-format on', '', '}  // namespace', '',
-    'std::span<const coast_ring> coast_rings() { return rings; }', '');
+  lines.push('');
   return lines.join('\n');
 }
 
@@ -224,9 +215,12 @@ try {
   const bytes = fs.readFileSync(path.join(folder, SOURCE));
   const sphere = decodeRings(JSON.parse(bytes.toString('utf8')));
   const rings = sphere.flatMap(planar).map(quantize).filter((ring) => ring !== null);
-  for (const ring of rings)
+  // The program keeps each number, a ring's count of points too, in 16 bits.
+  for (const ring of rings) {
+    if (ring.length > 32767) throw new Error(`a ring of ${ring.length} points`);
     for (const [lon, lat] of ring)
       if (Math.abs(lon) > 18000 || Math.abs(lat) > 9000) throw new Error(`point out of range: ${lon} ${lat}`);
+  }
   const points = rings.reduce((sum, ring) => sum + ring.length, 0);
   const sha256 = createHash('sha256').update(bytes).digest('hex');
   const text = generate(rings, { rings: rings.length, points, sha256 });

@@ -8,7 +8,9 @@
 // antimeridian is cut there into a ring on each side, and Antarctica's is closed along the
 // edges of the world (along longitude 18000 down to latitude -9000, along it to -18000 and
 // back up), so some of their sides lie on the world's edge and are not coast.
-// Made by tools/coastlines/make_coastlines.mjs (coast_data.cpp); see doc/coastlines.md.
+// Kept as data in data/coastlines.txt (made by tools/coastlines/make_coastlines.mjs), which the
+// build writes into the program; the table of rings is laid out at its first use. See
+// doc/coastlines.md.
 #pragma once
 
 #include <cstdint>
