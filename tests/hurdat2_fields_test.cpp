@@ -64,8 +64,8 @@ TEST_F(Hurdat2Fields, GiveTheRecordsOfTheFormattedReads) {
     ASSERT_TRUE(read_hurdat2_fix_fields(by_fields_line.data(), static_cast<int>(by_fields_line.size()), by_fields));
     EXPECT_EQ(fields_of(by_fields), fields_of(in_columns));
   }
-  const std::string_view header = "CP021957,             IONE 2,      2,";
-  open_input(std::string(header) + "\n");
+  const std::string header = "CP021957,             IONE 2,      2,";
+  open_input(header + '\n');
   hurdat2_header in_columns{};
   read_hurdat2_header(in_columns);
   ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
