@@ -2,7 +2,6 @@
 // maximum wind is an integer or blank.
 #include "reading/hurdat2/hurdat2_values.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -42,8 +41,16 @@ hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
 }
 
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]) {
-  char text[32] = {};
-  std::snprintf(text, sizeof text, "%.2s%02d%04d", basin, number >= 0 ? number % 100 : 0, year >= 0 ? year % 10000 : 0);
-  std::memcpy(id, text, sizeof id - 1);
-  id[sizeof id - 1] = '\0';
+  // The basin up to a NUL in it, two digits of the number and four of the year, each cut to
+  // its digits; made for every storm, so by hand rather than by a formatted print.
+  std::memset(id, 0, sizeof id);
+  int n = 0;
+  while (n < 2 && basin[n] != '\0') {
+    id[n] = basin[n];
+    ++n;
+  }
+  const int two = number >= 0 ? number % 100 : 0;
+  const int four = year >= 0 ? year % 10000 : 0;
+  for (const int digit : {two / 10, two % 10, four / 1000, four / 100 % 10, four / 10 % 10, four % 10})
+    id[n++] = static_cast<char>('0' + digit);
 }
