@@ -555,7 +555,7 @@ Outcome run_fed(const TempDir &dir, std::vector<std::string> argv, const std::st
   fs::remove(fifo);
   if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   const pid_t writer = e2e::feed_fifo(fifo, track);
-  const Outcome got = e2e::run(how);
+  Outcome got = e2e::run(how);
   e2e::wait_for(writer);
   return got;
 }
