@@ -18,7 +18,7 @@ std::string written(Write write) {
   std::string text;
   const text_out out{append, &text};
   {
-    svg_buffer b(out);
+    text_buffer b(out);
     write(b);
   }
   return text;
@@ -29,12 +29,12 @@ TEST(SvgNumbers, TenthsWithOneDecimalAtMost) {
     std::int32_t tenths;
     std::string_view text;
   } cases[] = {{0, "0"}, {5, "0.5"}, {-5, "-0.5"}, {10, "1"}, {-50, "-5"}, {1234, "123.4"}, {-12001, "-1200.1"}};
-  for (const auto &c : cases) EXPECT_EQ(written([&](svg_buffer &b) { b.tenths(c.tenths); }), c.text) << c.tenths;
+  for (const auto &c : cases) EXPECT_EQ(written([&](text_buffer &b) { b.tenths(c.tenths); }), c.text) << c.tenths;
 }
 
 TEST(SvgNumbers, BufferPassesWhatOutgrowsIt) {
   const std::string big(20000, 'x');
-  EXPECT_EQ(written([&](svg_buffer &b) {
+  EXPECT_EQ(written([&](text_buffer &b) {
               b.put("<");
               b.put(big);
               b.put('>');
@@ -54,11 +54,11 @@ TEST(SvgText, EscapedForXml) {
       {"OverlongReadAsLatin1", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
       {"ControlsAsQuestionMarks", std::string_view("A\0B\tC\x7F\x85", 7), "A?B?C??"},
   };
-  for (const auto &c : cases) EXPECT_EQ(written([&](svg_buffer &b) { b.escaped(c.text); }), c.escaped) << c.name;
+  for (const auto &c : cases) EXPECT_EQ(written([&](text_buffer &b) { put_xml_text(b, c.text); }), c.escaped) << c.name;
 }
 
 TEST(SvgPaths, StepsAddUpToThePoints) {
-  EXPECT_EQ(written([](svg_buffer &b) {
+  EXPECT_EQ(written([](text_buffer &b) {
               path_pen pen(b);
               pen.move_to(100, 200);
               pen.line_to(150, 180);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tidy/text/number_text.h"
+
 namespace {
 
 constexpr std::string_view columns[TIDY_COLUMNS] = {"id",     "name",   "season", "time",    "record",      "status",
@@ -59,16 +61,9 @@ row_field number_field(std::string_view column, std::int32_t value, field_room &
   return {column, FIELD_NUMBER, room.since(start)};
 }
 
-// Tenths of a degree as the shortest decimal.
 row_field degrees_field(std::string_view column, std::int32_t tenths, field_room &room) {
   const char *start = room.at;
-  if (tenths < 0) room.put('-');
-  const std::int64_t magnitude = tenths < 0 ? -static_cast<std::int64_t>(tenths) : tenths;
-  room.at = std::to_chars(room.at, room.at + 11, magnitude / 10).ptr;
-  if (magnitude % 10 != 0) {
-    room.put('.');
-    room.put(static_cast<char>('0' + magnitude % 10));
-  }
+  room.at = put_tenths(room.at, tenths);
   return {column, FIELD_NUMBER, room.since(start)};
 }
 

@@ -19,7 +19,7 @@
 
 #include "tidy/map/map_frame.h"
 #include "tidy/storm_summary.h"
-#include "tidy/text_out.h"
+#include "tidy/text/text_out.h"
 
 // Storms up to which each fix gets a dot, and each storm a label.
 inline constexpr long long MAP_DOTS_MOST = 300;

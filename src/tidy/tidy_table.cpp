@@ -1,8 +1,9 @@
 // The tidy table's rows: fields written in place, one pass, no allocation.
 #include "tidy/tidy_table.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "tidy/text/number_text.h"
 
 namespace {
 
@@ -29,44 +30,12 @@ struct row_writer {
     at += n;
   }
   void comma() { put(','); }
-  // Values below 10000 (every count, time and measure of a fix) by pairs of digits.
-  void integer(std::int32_t value) {
-    if (value < 0 || value >= 10000) {
-      at = std::to_chars(at, at + 12, value).ptr;
-      return;
-    }
-    const auto high = static_cast<unsigned>(value) / 100;
-    const auto low = static_cast<unsigned>(value) % 100;
-    if (high >= 10) {
-      put(pair(high), 2);
-    } else if (high > 0) {
-      put(pair(high)[1]);
-    }
-    if (high > 0 || low >= 10) put(pair(low)[0]);
-    put(pair(low)[1]);
-  }
+  void integer(std::int32_t value) { at = put_integer(at, value); }
   // An integer, or nothing for a missing value.
   void maybe(std::int32_t value) {
     if (value != TIDY_MISSING) integer(value);
   }
-  // Tenths of a degree as the shortest decimal: 280 is "28", -948 is "-94.8".
-  void tenths(std::int32_t value) {
-    if (value < 0) {
-      put('-');
-      value = -value;
-    }
-    integer(value / 10);
-    if (value % 10 != 0) {
-      put('.');
-      put(static_cast<char>('0' + value % 10));
-    }
-  }
-  // A year of four digits in two pairs; any other as an integer.
-  void year(std::int32_t value) {
-    if (value < 1000 || value > 9999) return integer(value);
-    put(pair(static_cast<std::size_t>(value / 100)), 2);
-    put(pair(static_cast<std::size_t>(value % 100)), 2);
-  }
+  void tenths(std::int32_t value) { at = put_tenths(at, value); }
   void two_digits(std::int32_t value) {
     if (value >= 0 && value < 100) return put(pair(static_cast<std::size_t>(value)), 2);
     integer(value);
@@ -108,9 +77,9 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   std::memcpy(w.at, fix.name, sizeof fix.name);
   w.at += fix.name_length;
   w.comma();
-  w.year(fix.season);
+  w.integer(fix.season);
   w.comma();
-  w.year(fix.year);
+  w.integer(fix.year);
   w.put('-');
   w.two_digits(fix.month);
   w.put('-');
