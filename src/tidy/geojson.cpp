@@ -10,6 +10,7 @@
 #include "tidy/fix_fields.h"
 #include "tidy/text/text_buffer.h"
 #include "tidy/text/utf8.h"
+#include "tidy/track_longitudes.h"
 
 namespace {
 
@@ -153,44 +154,33 @@ std::int64_t crossing_latitude(const tidy_fix &a, const tidy_fix &b, int way) {
 // What the geometry needs to know before it is written: whether the track crosses 180
 // degrees, and the box that holds it, its west edge east of its east edge where the box
 // spans 180 degrees.
-struct track_extent {
+struct track_box {
   bool crosses;
   std::int32_t west, south, east, north;
 };
 
-track_extent extent_of(std::span<const tidy_fix> fixes) {
-  track_extent e{false, 0, POLE, 0, -POLE};
-  // Longitudes counted on from the first fix across 180 degrees, so that the track's
-  // longitudes are one interval.
-  std::int64_t turns = 0, low = 0, high = 0;
-  std::int32_t before = 0;
-  for (std::size_t i = 0; i < fixes.size(); ++i) {
-    const std::int32_t lon = normalized_longitude(fixes[i].longitude);
-    if (i > 0) {
-      const int way = crossing(before, lon);
-      e.crosses |= way != 0;
-      turns += way;
-    }
-    const std::int64_t counted = lon + turns * TURN;
-    low = i == 0 ? counted : std::min(low, counted);
-    high = i == 0 ? counted : std::max(high, counted);
-    e.south = std::min(e.south, drawn_latitude(fixes[i]));
-    e.north = std::max(e.north, drawn_latitude(fixes[i]));
-    before = lon;
+track_box box_of(std::span<const tidy_fix> fixes) {
+  // The unwrapped longitudes leave [-180, 180) only where the track crosses 180 degrees.
+  const longitude_interval span = track_longitudes(fixes);
+  std::int64_t low = span.west, high = span.east;
+  track_box b{low < -HALF_TURN || high >= HALF_TURN, 0, POLE, 0, -POLE};
+  for (const tidy_fix &f : fixes) {
+    b.south = std::min(b.south, drawn_latitude(f));
+    b.north = std::max(b.north, drawn_latitude(f));
   }
   if (high - low >= TURN) {
-    e.west = -HALF_TURN;
-    e.east = HALF_TURN;
-    return e;
+    b.west = -HALF_TURN;
+    b.east = HALF_TURN;
+    return b;
   }
   // Back into one turn: the west edge in [-180, 180), the east one in [-180, 180].
   while (low >= HALF_TURN) low -= TURN;
   while (low < -HALF_TURN) low += TURN;
   while (high > HALF_TURN) high -= TURN;
   while (high < -HALF_TURN) high += TURN;
-  e.west = static_cast<std::int32_t>(low);
-  e.east = static_cast<std::int32_t>(high);
-  return e;
+  b.west = static_cast<std::int32_t>(low);
+  b.east = static_cast<std::int32_t>(high);
+  return b;
 }
 
 // The track: a Point for one fix, a LineString, or a MultiLineString whose lines end and
@@ -227,7 +217,7 @@ void begin_feature(text_buffer &t, geojson_writer &w) {
   w.any = true;
 }
 
-void put_bbox(text_buffer &t, const track_extent &e) {
+void put_bbox(text_buffer &t, const track_box &e) {
   t.put("\"bbox\":[");
   t.tenths(e.west);
   t.put(',');
@@ -253,10 +243,10 @@ void write_geojson_storm(geojson_writer &w, const storm_summary &s, std::span<co
   if (fixes.empty()) {
     t.put("\"geometry\":null,");
   } else {
-    const track_extent extent = extent_of(fixes);
-    put_bbox(t, extent);
+    const track_box box = box_of(fixes);
+    put_bbox(t, box);
     t.put("\"geometry\":");
-    put_track(t, fixes, extent.crosses);
+    put_track(t, fixes, box.crosses);
     t.put(',');
   }
   char room[STORM_ROW_ROOM];

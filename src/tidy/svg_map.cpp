@@ -257,19 +257,19 @@ class track_walk {
  public:
   track_walk(const map_frame &f, std::span<const tidy_fix> fixes) : f_(f), fixes_(fixes) {
     const longitude_interval span = track_longitudes(fixes);
-    turns_ = turn_into(f, span.west / 10.0, span.east / 10.0);
+    turns_ = turn_into(f, static_cast<double>(span.west) / 10.0, static_cast<double>(span.east) / 10.0);
   }
   // The point of fix i, asked for in order from 0.
   place at(std::size_t i) {
     lon_ = i == 0 ? fixes_[0].longitude : unwrapped(lon_, fixes_[i].longitude);
-    return {x_tenths(f_, lon_ / 10.0 + turns_), y_tenths(f_, fixes_[i].latitude / 10.0)};
+    return {x_tenths(f_, static_cast<double>(lon_) / 10.0 + turns_), y_tenths(f_, fixes_[i].latitude / 10.0)};
   }
 
  private:
   const map_frame &f_;
   std::span<const tidy_fix> fixes_;
   double turns_;
-  std::int32_t lon_ = 0;
+  std::int64_t lon_ = 0;
 };
 
 bool near(place a, place b) {
