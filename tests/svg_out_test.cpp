@@ -1,8 +1,7 @@
 // The map's bytes: numbers in tenths with one decimal at most, path data in relative steps
-// that add up to the points given, text made safe for XML, and a storm's name as it reads.
+// that add up to the points given, and text made safe for XML.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -72,24 +71,6 @@ TEST(SvgPaths, StepsAddUpToThePoints) {
               pen.dot_at(305, 300);
             }),
             "M10 20l5-2 0 0.5-5.5 0zm1 1l1 0m18 9h0m0.5 0h0");
-}
-
-tidy_fix named(std::string_view name) {
-  tidy_fix f{};
-  std::strcpy(f.id, "AL012005");
-  set_name_field(f, name.data(), static_cast<int>(name.size()));
-  return f;
-}
-
-TEST(SvgText, NameAsItReads) {
-  const struct {
-    std::string_view field_source, reads;
-  } cases[] = {{"  KATRINA ", "KATRINA"}, {"ONE, TWO", "ONE, TWO"}, {"SAY \"HI\", X", "SAY \"HI\", X"}, {"", ""}};
-  for (const auto &c : cases) {
-    char out[TIDY_NAME_ROOM];
-    const tidy_fix f = named(c.field_source);
-    EXPECT_EQ(std::string_view(out, display_name(f, out, sizeof out)), c.reads) << c.field_source;
-  }
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ void write_geojson_storm(geojson_writer &w, const storm_summary &s, std::span<co
     put_track(t, fixes, box.crosses);
     t.put(',');
   }
-  char room[STORM_ROW_ROOM];
+  char room[STORM_FIELDS_ROOM];
   row_field storm[STORM_COLUMNS];
   storm_fields(s, room, storm);
   put_properties(t, storm);

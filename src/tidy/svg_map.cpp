@@ -56,23 +56,19 @@ std::string_view basin_name(const char (&code)[2]) {
   return c;
 }
 
-// The storm's name as it reads, or its id where it has none.
-std::size_t label_name(const tidy_fix &named, char *out, std::size_t room) {
-  const std::size_t n = display_name(named, out, room);
-  if (n > 0 && std::string_view(out, n) != "UNNAMED") return n;
-  const std::size_t k = std::min(std::strlen(named.id), room);
-  std::memcpy(out, named.id, k);
-  return k;
+// The storm's name, or its id where it has none.
+std::string_view label_name(const tidy_fix &named) {
+  const std::string_view name = name_of(named);
+  return !name.empty() && name != "UNNAMED" ? name : id_of(named);
 }
 
 // "KATRINA 2005 (AL122005)" for one storm; "28 storms, 2005, Atlantic" for more.
 std::size_t title_of(const map_plan &plan, char *out, std::size_t room) {
   if (plan.storms == 0) return static_cast<std::size_t>(std::snprintf(out, room, "No storms"));
-  char name[TIDY_NAME_ROOM];
   if (plan.storms == 1) {
-    const auto n = static_cast<int>(display_name(plan.single, name, sizeof name));
-    return static_cast<std::size_t>(
-        std::snprintf(out, room, "%.*s %d (%s)", n, name, static_cast<int>(plan.single.season), plan.single.id));
+    const std::string_view name = name_of(plan.single);
+    return static_cast<std::size_t>(std::snprintf(out, room, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
+                                                  static_cast<int>(plan.single.season), plan.single.id));
   }
   int n = std::snprintf(out, room, "%lld storms, %d", plan.storms, static_cast<int>(plan.first_season));
   if (plan.last_season != plan.first_season)
@@ -281,10 +277,9 @@ bool near(place a, place b) {
 void place_label(map_plan &plan, const tidy_fix &named, std::span<const tidy_fix> fixes) {
   if (plan.label_count >= MAP_LABELS_MOST) return;
   map_label text{};
-  char name[TIDY_NAME_ROOM];
-  const std::size_t n = label_name(named, name, sizeof name);
-  const bool unnamed = std::string_view(name, n) == std::string_view(named.id);
-  text.length = std::snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(n), name);
+  const std::string_view name = label_name(named);
+  const bool unnamed = name == id_of(named);
+  text.length = std::snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(name.size()), name.data());
   if (!unnamed)
     text.length += std::snprintf(text.text + text.length, sizeof text.text - static_cast<std::size_t>(text.length),
                                  " %d", static_cast<int>(named.season));
@@ -464,10 +459,9 @@ void draw_storm(map_plan &plan, const storm_summary &s, std::span<const tidy_fix
   text_buffer b(out);
   b.put("<g><title>");
   char title[64];
-  char name[TIDY_NAME_ROOM];
-  const auto n = static_cast<int>(display_name(s.named, name, sizeof name));
-  const int k =
-      std::snprintf(title, sizeof title, "%.*s %d (%s)", n, name, static_cast<int>(s.named.season), s.named.id);
+  const std::string_view name = name_of(s.named);
+  const int k = std::snprintf(title, sizeof title, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
+                              static_cast<int>(s.named.season), s.named.id);
   put_xml_text(b, std::string_view(title, static_cast<std::size_t>(std::clamp(k, 0, 63))));
   b.put("</title>");
   write_lines(b, plan.frame, fixes);

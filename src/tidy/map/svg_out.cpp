@@ -1,9 +1,6 @@
 // The map's bytes: its escaped text and its paths.
 #include "tidy/map/svg_out.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "tidy/text/utf8.h"
 
 void put_xml_text(text_buffer &b, std::string_view text) {
@@ -81,20 +78,4 @@ void path_pen::dot_at(std::int32_t x, std::int32_t y) {
   b_.put("h0");
   after_command_ = false;
   in_line_ = false;
-}
-
-std::size_t display_name(const tidy_fix &named, char *out, std::size_t room) {
-  const std::string_view field(named.name, static_cast<std::size_t>(named.name_length));
-  std::size_t n = 0;
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-    // CSV's quotes: the outer pair dropped, each doubled quote made one.
-    for (std::size_t i = 1; i + 1 < field.size() && n < room; ++i) {
-      out[n++] = field[i];
-      if (field[i] == '"' && i + 2 < field.size() && field[i + 1] == '"') ++i;
-    }
-    return n;
-  }
-  n = std::min(field.size(), room);
-  std::memcpy(out, field.data(), n);
-  return n;
 }

@@ -3,12 +3,10 @@
 // text made safe for XML.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "tidy/text/text_buffer.h"
-#include "tidy/tidy_table.h"
 
 // Text for an element's content or an attribute's value: & < > " as references, bytes
 // that are not UTF-8 read as Latin-1, control characters as '?'.
@@ -42,7 +40,3 @@ class path_pen {
   bool after_command_ = false;              // the last byte written is a command letter
   bool in_line_ = false;                    // an "l" is open: steps follow it with no letter
 };
-
-// The storm's name as it reads, from the name field of the table's rows (quoted there
-// where it holds a comma): "A, B" for "\"A, B\"". Writes at most room bytes; answers the length.
-std::size_t display_name(const tidy_fix &named, char *out, std::size_t room);
