@@ -72,6 +72,26 @@ TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
   }
 }
 
+// The storm's id, made without formatting on every storm, is the one the reading floor
+// formats for its messages, a damaged header's too; its name is trimmed.
+TEST(TidyFromHurdat2, IdAsTheReadingMakesItAndNameTrimmed) {
+  struct Case {
+    std::string_view basin;
+    int number, year;
+  };
+  const Case cases[] = {{"AL", 12, 2005},  {"EP", 1, 1949},    {"C\0", 2, 1957},  {std::string_view("\0P", 2), 3, 1},
+                        {",\"", 99, 9999}, {"AL", 123, 12345}, {"AL", -1, -2005}, {"\r\n", 0, 0}};
+  for (const Case &c : cases) {
+    const hurdat2_header h = header_of(c.basin, c.number, c.year, " A, B ", 1);
+    tidy_fix named;
+    begin_hurdat2_storm(named, h);
+    char id[9];
+    hurdat2_storm_id(h.basin, h.number, h.year, id);
+    EXPECT_EQ(std::string_view(named.id, sizeof named.id), std::string_view(id, sizeof id)) << c.number;
+    EXPECT_EQ(name_of(named), "A, B");
+  }
+}
+
 TEST(Hurdat2Values, NameAFieldNoFixCanHold) {
   struct Case {
     void (*damage)(hurdat2_fix &);

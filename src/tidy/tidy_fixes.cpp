@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "io/roads.h"
+
 namespace {
 
 // Tenths of a degree of a value read with one decimal.
@@ -13,8 +15,20 @@ std::int32_t card_tenths(float degrees) {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10));
 }
 
-// Basin, two-digit number and season.
-void storm_id(const char *basin, int number, int year, tidy_fix &out) { hurdat2_storm_id(basin, number, year, out.id); }
+// Basin, two-digit number and season as hurdat2_storm_id writes them ("%.2s%02d%04d", a
+// number or a year cut to its digits), without the formatting's cost on every storm.
+void storm_id(const char *basin, int number, int year, tidy_fix &out) {
+  if (!fast_roads) return hurdat2_storm_id(basin, number, year, out.id);
+  char *at = out.id;
+  for (int i = 0; i < 2 && basin[i] != '\0'; ++i) *at++ = basin[i];
+  auto digits = [&at](int value, int places) {
+    for (int place = places - 1; place >= 0; --place, value /= 10) at[place] = static_cast<char>('0' + value % 10);
+    at += places;
+  };
+  digits(number >= 0 ? number % 100 : 0, 2);
+  digits(year >= 0 ? year % 10000 : 0, 4);
+  std::memset(at, 0, static_cast<std::size_t>(out.id + sizeof out.id - at));
+}
 
 std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == missing ? TIDY_MISSING : value; }
 
