@@ -95,7 +95,7 @@ drawn land(const std::vector<coast_ring> &rings, const map_frame &f, land_part p
   std::string d;
   const text_out out{append, &d};
   {
-    svg_buffer b(out);
+    text_buffer b(out);
     path_pen pen(b);
     draw_land(rings, f, part, pen);
   }

@@ -1,5 +1,6 @@
 // A fix's fields against its CSV row: joined by commas, a text quoted where CSV quotes it,
-// they are the row the row writer makes; each field with its kind.
+// they are the row the row writer makes in one pass, and so are they joined by the CSV row
+// writer, the general road; each field with its kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 tidy_fix hurdat2_fix() {
   tidy_fix f{};
   std::strcpy(f.id, "AL122005");
-  set_name_field(f, "KATRINA", 7);
+  set_name(f, "KATRINA", 7);
   f.season = 2005;
   f.year = 2005, f.month = 8, f.day = 29, f.hour = 11, f.minute = 10;
   f.record = 'L';
@@ -31,7 +32,7 @@ tidy_fix hurdat2_fix() {
 tidy_fix card_fix() {
   tidy_fix f{};
   std::strcpy(f.id, "AL011851");
-  set_name_field(f, "NOT NAMED  ", 11);
+  set_name(f, "NOT NAMED  ", 11);
   f.season = 1851;
   f.year = 1851, f.month = 6, f.day = 25, f.hour = 0, f.minute = 0;
   f.record = ' ';
@@ -106,12 +107,11 @@ TEST(FixFields, JoinedAreTheCsvRow) {
          f.longitude = 1795;
        },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
-      {"NameWithACommaAndQuotes", card_fix, [](tidy_fix &f) { set_name_field(f, " A,\"B\" \"\" ", 10); },
+      {"NameWithACommaAndQuotes", card_fix, [](tidy_fix &f) { set_name(f, " A,\"B\" \"\" ", 10); },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
-      {"NameOfQuotesOnly", card_fix,
-       [](tidy_fix &f) { set_name_field(f, "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"", 19); },
+      {"NameOfQuotesOnly", card_fix, [](tidy_fix &f) { set_name(f, "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"", 19); },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
-      {"BlankName", card_fix, [](tidy_fix &f) { set_name_field(f, "          ", 10); }, "TENTETTNNNEEEEEEEEEEEEEE"},
+      {"BlankName", card_fix, [](tidy_fix &f) { set_name(f, "          ", 10); }, "TENTETTNNNEEEEEEEEEEEEEE"},
       {"StageThatIsAComma", card_fix, [](tidy_fix &f) { f.stage = ','; }, "TTNTETTNNNEEEEEEEEEEEEEE"},
       {"BlankStage", card_fix, [](tidy_fix &f) { f.stage = ' '; }, "TTNTETENNNEEEEEEEEEEEEEE"},
       // The row writer lets the codes' letters through by two comparisons; the rest are quoted.
@@ -121,6 +121,15 @@ TEST(FixFields, JoinedAreTheCsvRow) {
          std::memcpy(f.status, "H\"", 2);
        },
        "TTNTTTENNNNNNNNNNNNNNNNN"},
+      {"TextsWithCrAndLf", card_fix,
+       [](tidy_fix &f) {
+         std::memcpy(f.id, "\n\r011851", 8);
+         set_name(f, "\rA\nB\r\n", 6);
+         f.record = '\n';
+         std::memcpy(f.status, "S\r", 2);
+         f.stage = '\r';
+       },
+       "TTNTTTTNNNEEEEEEEEEEEEEE"},
       {"NewYearsDayOfADecemberStorm", card_fix, [](tidy_fix &f) { f.year = 1852, f.month = 1, f.day = 1, f.hour = 18; },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
       {"TimesOutsideTheirRanges", hurdat2_fix,
@@ -147,6 +156,8 @@ TEST(FixFields, JoinedAreTheCsvRow) {
     row_field fields[TIDY_COLUMNS];
     fix_fields(f, room, fields);
     EXPECT_EQ(joined(fields), csv_row(f)) << c.name;
+    char by_fields[TIDY_ROW_ROOM];
+    EXPECT_EQ(std::string_view(by_fields, format_tidy_row_by_fields(f, by_fields)), csv_row(f)) << c.name;
     EXPECT_EQ(kinds(fields), c.kinds) << c.name;
   }
 }
@@ -164,7 +175,7 @@ TEST(FixFields, NameTheTableColumns) {
 // A name's text is the name itself, not its CSV field.
 TEST(FixFields, NameIsUnquoted) {
   tidy_fix f = card_fix();
-  set_name_field(f, "A,\"B\"", 5);
+  set_name(f, "A,\"B\"", 5);
   char room[FIX_FIELDS_ROOM];
   row_field fields[TIDY_COLUMNS];
   fix_fields(f, room, fields);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/strict_json.h"
 #include "tidy/geojson.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 tidy_fix named_fix(const char *name = "UNNAMED") {
   tidy_fix f{};
   std::strcpy(f.id, "AL011851");
-  set_name_field(f, name, static_cast<int>(std::strlen(name)));
+  set_name(f, name, static_cast<int>(std::strlen(name)));
   f.season = 1851;
   f.year = 1851, f.month = 6, f.day = 25;
   f.record = ' ';
@@ -196,6 +197,58 @@ TEST(GeoJson, PropertyStrings) {
     const tidy_fix named = named_fix(c.storm_name);
     const std::string doc = document(track({{280, -948}}, named), false, nullptr, named);
     EXPECT_EQ(member(doc, "name", "\"start\""), c.json) << c.name;
+  }
+}
+
+// Each text a storm or a fix carries, holding each byte that CSV quotes, read back by a
+// strict JSON reader: each string is the text as it is.
+TEST(GeoJson, TextsReadBackAsTheyAre) {
+  for (const char c : {',', '"', '\r', '\n'}) {
+    const std::string one(1, c);
+    const std::string name{'A', c, 'B'};
+    tidy_fix named = named_fix(name.c_str());
+    named.id[0] = c;
+    std::vector<tidy_fix> fixes = track({{280, -948}}, named);
+    fixes[0].record = c;
+    fixes[0].status[1] = c;
+    fixes[0].stage = c;
+    storm_summary s;
+    begin_storm_summary(s, named, true);
+    s.cards = {1, 1, 3, {'H', c}, {}};
+    const std::string impacts = std::string("CFL4").append(one).append("BFL3");
+    impacts.copy(s.cards.us_impacts, impacts.size());
+    add_to_summary(s, fixes[0]);
+    capture out;
+    geojson_writer w{true, false};
+    begin_geojson(w, to(out));
+    write_geojson_storm(w, s, fixes, to(out));
+    end_geojson(w, to(out));
+    const strict_json::reading doc = strict_json::read(out.text);
+    ASSERT_EQ(doc.error, "") << int{c};
+    const strict_json::value &features = *doc.root.find("features");
+    ASSERT_EQ(features.items.size(), 2U);
+    const struct {
+      std::size_t feature;
+      std::string_view key;
+      std::string text;
+    } texts[] = {
+        {0, "id", std::string{c, 'L'} + "011851"},
+        {0, "basin", std::string{c, 'L'}},
+        {0, "name", name},
+        {0, "max_intensity", std::string{'H', c}},
+        {0, "us_impacts", impacts},
+        {1, "id", std::string{c, 'L'} + "011851"},
+        {1, "name", name},
+        {1, "record", one},
+        {1, "status", std::string{'H', c}},
+        {1, "stage", one},
+    };
+    for (const auto &t : texts) {
+      const strict_json::value *property = features.items[t.feature].find("properties")->find(t.key);
+      ASSERT_NE(property, nullptr) << t.key;
+      EXPECT_EQ(property->kind, strict_json::value::string) << t.key << " " << int{c};
+      EXPECT_EQ(property->text, t.text) << t.key << " " << int{c};
+    }
   }
 }
 

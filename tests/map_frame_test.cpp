@@ -25,7 +25,7 @@ std::vector<tidy_fix> track(std::initializer_list<std::pair<double, double>> poi
 }
 
 map_frame frame_of(const std::vector<std::vector<tidy_fix>> &tracks) {
-  track_extent e;
+  map_extent e;
   begin_extent(e);
   for (const auto &t : tracks) add_track(e, t);
   return fit_frame(e);

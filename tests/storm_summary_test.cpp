@@ -3,10 +3,13 @@
 // landfalls; and its row of the storm table, the same fields for CSV and for JSON.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "support/strict_csv.h"
 #include "tidy/storm_summary.h"
 #include "tidy/tidy_fixes.h"
 
@@ -15,7 +18,7 @@ namespace {
 tidy_fix named_storm(const char *id, const char *name, int season) {
   tidy_fix n{};
   std::memcpy(n.id, id, 8);
-  set_name_field(n, name, static_cast<int>(std::strlen(name)));
+  set_name(n, name, static_cast<int>(std::strlen(name)));
   n.season = season;
   return n;
 }
@@ -119,6 +122,85 @@ TEST(StormSummary, CardStormKeepsItsCardsFieldsAndQuotesItsName) {
   EXPECT_EQ(fields[4].text, "A, \"B\"");
   EXPECT_EQ(fields[13].kind, FIELD_EMPTY);  // landfalls: the cards have none
   EXPECT_EQ(fields[12].kind, FIELD_NUMBER);
+}
+
+// Each text of a storm's row, holding each byte that CSV quotes, read back by a strict
+// reader: the text as it is in its fields, every other field as the plain row has it.
+TEST(StormSummary, TextsThatCsvQuotesReadBack) {
+  struct text_at {
+    std::size_t column;
+    std::string text;
+  };
+  const struct {
+    const char *name;
+    void (*change)(storm_summary &, char c);
+    std::vector<text_at> (*texts)(char c);
+  } fields[] = {
+      {"Basin", [](storm_summary &s, char c) { s.named.id[1] = c; },
+       [](char c) {
+         return std::vector<text_at>{{0, std::string{'A', c} + "011851"}, {1, std::string{'A', c}}};
+       }},
+      {"Name",
+       [](storm_summary &s, char c) {
+         set_name(s.named, std::string{c, 'B', c}.data(), 3);
+       },
+       [](char c) {
+         return std::vector<text_at>{{4, std::string{c, 'B', c}}};
+       }},
+      {"MaxIntensity", [](storm_summary &s, char c) { s.cards.max_intensity[1] = c; },
+       [](char c) {
+         return std::vector<text_at>{{17, std::string{'H', c}}};
+       }},
+      // A trailer card's "CFL4,"BFL3" once made a row of 20 fields and an open quote.
+      {"UsImpacts",
+       [](storm_summary &s, char c) { std::snprintf(s.cards.us_impacts, US_IMPACTS_ROOM, "CFL4%c\"BFL3", c); },
+       [](char c) {
+         return std::vector<text_at>{{18, std::string("CFL4").append(1, c).append("\"BFL3")}};
+       }},
+  };
+  const auto card_storm = [] {
+    const tidy_fix n = named_storm("AL011851", "ONE", 1851);
+    storm_summary s;
+    begin_storm_summary(s, n, true);
+    s.cards = {1, 1, 3, "HR", "CFL4 BFL3 LA3"};
+    add_to_summary(s, fix(n, 25, 0, 0, "HU", 80, 0));
+    return s;
+  };
+  const strict_csv::reading plain = strict_csv::read(row_of(card_storm()));
+  ASSERT_EQ(plain.error, "");
+  for (const auto &field : fields) {
+    for (const char c : {',', '"', '\r', '\n'}) {
+      storm_summary s = card_storm();
+      field.change(s, c);
+      std::vector<strict_csv::row> expected = plain.rows;
+      for (const text_at &t : field.texts(c)) expected[0][t.column] = t.text;
+      const strict_csv::reading got = strict_csv::read(row_of(s));
+      EXPECT_EQ(got.error, "") << field.name << " " << int{c};
+      EXPECT_EQ(got.rows, expected) << field.name << " " << int{c};
+    }
+  }
+}
+
+// The widest row fits the room its writer gives it.
+TEST(StormSummary, WidestRowFitsItsRoom) {
+  tidy_fix n{};
+  std::memcpy(n.id, "\"\"992005", 8);
+  const std::string quotes(TIDY_NAME_ROOM, '"');
+  set_name(n, quotes.data(), TIDY_NAME_ROOM);
+  n.season = INT32_MIN;
+  storm_summary s;
+  begin_storm_summary(s, n, true);
+  tidy_fix f = n;
+  f.year = f.month = f.day = f.hour = f.minute = INT32_MIN;
+  std::memcpy(f.status, "HU", 2);
+  f.wind = INT32_MIN + 1;
+  f.pressure = INT32_MIN + 1;
+  add_to_summary(s, f);
+  s.fixes = INT64_MIN;
+  s.ace_knots2 = INT64_MIN;
+  s.cards = {INT32_MIN + 1, INT32_MIN + 1, INT32_MIN + 1, "\"\"", {}};
+  std::memset(s.cards.us_impacts, '"', US_IMPACTS_ROOM - 1);
+  EXPECT_LT(row_of(s).size(), STORM_ROW_ROOM);
 }
 
 TEST(StormSummary, HeaderNamesEveryField) {

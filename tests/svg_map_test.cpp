@@ -30,7 +30,7 @@ struct fix_at {
 storm make_storm(const char *id, std::string_view name, int season, std::initializer_list<fix_at> track) {
   tidy_fix named{};
   std::snprintf(named.id, sizeof named.id, "%s", id);
-  set_name_field(named, name.data(), static_cast<int>(name.size()));
+  set_name(named, name.data(), static_cast<int>(name.size()));
   named.season = season;
   storm s;
   begin_storm_summary(s.summary, named, false);

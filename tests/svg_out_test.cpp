@@ -1,8 +1,7 @@
 // The map's bytes: numbers in tenths with one decimal at most, path data in relative steps
-// that add up to the points given, text made safe for XML, and a storm's name as it reads.
+// that add up to the points given, and text made safe for XML.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,7 @@ std::string written(Write write) {
   std::string text;
   const text_out out{append, &text};
   {
-    svg_buffer b(out);
+    text_buffer b(out);
     write(b);
   }
   return text;
@@ -29,12 +28,12 @@ TEST(SvgNumbers, TenthsWithOneDecimalAtMost) {
     std::int32_t tenths;
     std::string_view text;
   } cases[] = {{0, "0"}, {5, "0.5"}, {-5, "-0.5"}, {10, "1"}, {-50, "-5"}, {1234, "123.4"}, {-12001, "-1200.1"}};
-  for (const auto &c : cases) EXPECT_EQ(written([&](svg_buffer &b) { b.tenths(c.tenths); }), c.text) << c.tenths;
+  for (const auto &c : cases) EXPECT_EQ(written([&](text_buffer &b) { b.tenths(c.tenths); }), c.text) << c.tenths;
 }
 
 TEST(SvgNumbers, BufferPassesWhatOutgrowsIt) {
   const std::string big(20000, 'x');
-  EXPECT_EQ(written([&](svg_buffer &b) {
+  EXPECT_EQ(written([&](text_buffer &b) {
               b.put("<");
               b.put(big);
               b.put('>');
@@ -54,11 +53,11 @@ TEST(SvgText, EscapedForXml) {
       {"OverlongReadAsLatin1", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
       {"ControlsAsQuestionMarks", std::string_view("A\0B\tC\x7F\x85", 7), "A?B?C??"},
   };
-  for (const auto &c : cases) EXPECT_EQ(written([&](svg_buffer &b) { b.escaped(c.text); }), c.escaped) << c.name;
+  for (const auto &c : cases) EXPECT_EQ(written([&](text_buffer &b) { put_xml_text(b, c.text); }), c.escaped) << c.name;
 }
 
 TEST(SvgPaths, StepsAddUpToThePoints) {
-  EXPECT_EQ(written([](svg_buffer &b) {
+  EXPECT_EQ(written([](text_buffer &b) {
               path_pen pen(b);
               pen.move_to(100, 200);
               pen.line_to(150, 180);
@@ -72,24 +71,6 @@ TEST(SvgPaths, StepsAddUpToThePoints) {
               pen.dot_at(305, 300);
             }),
             "M10 20l5-2 0 0.5-5.5 0zm1 1l1 0m18 9h0m0.5 0h0");
-}
-
-tidy_fix named(std::string_view name) {
-  tidy_fix f{};
-  std::strcpy(f.id, "AL012005");
-  set_name_field(f, name.data(), static_cast<int>(name.size()));
-  return f;
-}
-
-TEST(SvgText, NameAsItReads) {
-  const struct {
-    std::string_view field_source, reads;
-  } cases[] = {{"  KATRINA ", "KATRINA"}, {"ONE, TWO", "ONE, TWO"}, {"SAY \"HI\", X", "SAY \"HI\", X"}, {"", ""}};
-  for (const auto &c : cases) {
-    char out[TIDY_NAME_ROOM];
-    const tidy_fix f = named(c.field_source);
-    EXPECT_EQ(std::string_view(out, display_name(f, out, sizeof out)), c.reads) << c.field_source;
-  }
 }
 
 }  // namespace

@@ -72,6 +72,31 @@ TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
   }
 }
 
+// The storm's id: the basin's bytes up to a NUL, the number and the season cut to their
+// two and four digits, a damaged header's too; its name is trimmed.
+TEST(TidyFromHurdat2, IdCutToItsDigitsAndNameTrimmed) {
+  struct Case {
+    std::string_view basin;
+    int number, year;
+    std::string_view id;
+  };
+  const Case cases[] = {{"AL", 12, 2005, "AL122005"},
+                        {"EP", 1, 1949, "EP011949"},
+                        {std::string_view("C\0", 2), 2, 1957, "C021957"},
+                        {std::string_view("\0P", 2), 3, 1, "030001"},
+                        {",\"", 99, 9999, ",\"999999"},
+                        {"AL", 123, 12345, "AL232345"},
+                        {"AL", -1, -2005, "AL000000"},
+                        {"\r\n", 0, 0, "\r\n000000"}};
+  for (const Case &c : cases) {
+    const hurdat2_header h = header_of(c.basin, c.number, c.year, " A, B ", 1);
+    tidy_fix named;
+    begin_hurdat2_storm(named, h);
+    EXPECT_EQ(std::string_view(named.id), c.id) << c.number;
+    EXPECT_EQ(name_of(named), "A, B");
+  }
+}
+
 TEST(Hurdat2Values, NameAFieldNoFixCanHold) {
   struct Case {
     void (*damage)(hurdat2_fix &);

@@ -1,11 +1,14 @@
 // The tidy table's rows: each column as written, the shortest numbers, missing values
-// empty, names quoted only where CSV needs it; longitudes brought into [-180, 180).
+// empty, texts quoted only where CSV needs it and read back as they are; names trimmed;
+// longitudes brought into [-180, 180).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "support/strict_csv.h"
 #include "tidy/tidy_table.h"
 
 namespace {
@@ -67,7 +70,7 @@ TEST(TidyRows, WriteEachColumn) {
          f.longitude = 5;
        },
        "AL122005,KATRINA,2005,2005-08-29 11:10:00,L,HU,,-0.5,0.5,110,920,200,,,,,,,,,,,,20\n"},
-      {"NameWithACommaAndAQuote", [](tidy_fix &f) { set_name_field(f, "  A,\"B\"", 7); },
+      {"NameWithACommaAndAQuote", [](tidy_fix &f) { set_name(f, "  A,\"B\"", 7); },
        "AL122005,\"A,\"\"B\"\"\",2005,2005-08-29 11:10:00,L,HU,,29.3,-89.6,110,920,200,,,,,,,,,,,,20\n"},
       {"BlankStageFlagIsNone",
        [](tidy_fix &f) {
@@ -101,17 +104,89 @@ TEST(TidyRows, HeaderNamesTheColumnsInOrder) {
             "r50_se,r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n");
 }
 
+// Each text a fix carries, holding each byte that CSV quotes, read back by a strict reader:
+// the text as it is in its field, every other field as the plain row has it.
+TEST(TidyRows, TextsThatCsvQuotesReadBack) {
+  using setter = void (*)(tidy_fix &, const std::string &);
+  const setter id = [](tidy_fix &f, const std::string &t) { std::memcpy(f.id, t.data(), 8); };
+  const setter status = [](tidy_fix &f, const std::string &t) { std::memcpy(f.status, t.data(), 2); };
+  const struct {
+    const char *name;
+    std::size_t column;
+    std::string (*text)(char c);
+    setter set;
+  } fields[] = {
+      {"BasinFirst", 0,
+       [](char c) {
+         return std::string{c, 'L'} + "122005";
+       },
+       id},
+      {"BasinSecond", 0,
+       [](char c) {
+         return std::string{'A', c} + "122005";
+       },
+       id},
+      {"Name", 1,
+       [](char c) {
+         return std::string{c, 'A', c, 'B', c};
+       },
+       [](tidy_fix &f, const std::string &t) { set_name(f, t.data(), static_cast<int>(t.size())); }},
+      {"Record", 4, [](char c) { return std::string(1, c); },
+       [](tidy_fix &f, const std::string &t) { f.record = t[0]; }},
+      {"StatusFirst", 5,
+       [](char c) {
+         return std::string{c, 'U'};
+       },
+       status},
+      {"StatusLast", 5,
+       [](char c) {
+         return std::string{'H', c};
+       },
+       status},
+      {"Stage", 6, [](char c) { return std::string(1, c); }, [](tidy_fix &f, const std::string &t) { f.stage = t[0]; }},
+  };
+  const strict_csv::reading plain = strict_csv::read(row(katrina_landfall()));
+  ASSERT_EQ(plain.error, "");
+  for (const auto &field : fields) {
+    for (const char c : {',', '"', '\r', '\n'}) {
+      tidy_fix f = katrina_landfall();
+      const std::string text = field.text(c);
+      field.set(f, text);
+      std::vector<strict_csv::row> expected = plain.rows;
+      expected[0][field.column] = text;
+      const strict_csv::reading got = strict_csv::read(row(f));
+      EXPECT_EQ(got.error, "") << field.name << " " << int{c};
+      EXPECT_EQ(got.rows, expected) << field.name << " " << int{c};
+    }
+  }
+}
+
 // The widest row fits the room the writers give it.
 TEST(TidyRows, WidestRowFitsItsRoom) {
   tidy_fix f{};
-  std::strcpy(f.id, "AL992005");
+  std::memcpy(f.id, "\"\"992005", 8);
   const char quotes[] = "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"";
-  set_name_field(f, quotes, 19);
-  f.season = f.year = f.month = f.day = f.hour = f.minute = INT32_MIN + 1;
-  f.latitude = f.longitude = f.wind = f.pressure = f.max_wind_radius = INT32_MIN + 1;
+  set_name(f, quotes, 19);
+  f.season = f.year = f.month = f.day = f.hour = f.minute = INT32_MIN;
+  f.latitude = f.longitude = INT32_MIN;
+  f.wind = f.pressure = f.max_wind_radius = INT32_MIN + 1;
   for (std::int32_t &r : f.radii) r = INT32_MIN + 1;
+  f.record = '"';
+  std::memcpy(f.status, "\"\"", 2);
   f.stage = '"';
   EXPECT_LT(row(f).size(), TIDY_ROW_ROOM);
+}
+
+// A name as a file writes it, blanks around it: the name alone, its bytes as they are.
+TEST(TidyNames, AreTrimmed) {
+  const struct {
+    std::string_view written, name;
+  } cases[] = {{"  KATRINA ", "KATRINA"}, {"ONE, TWO", "ONE, TWO"}, {" SAY \"HI\", X  ", "SAY \"HI\", X"}, {"   ", ""}};
+  for (const auto &c : cases) {
+    tidy_fix f{};
+    set_name(f, c.written.data(), static_cast<int>(c.written.size()));
+    EXPECT_EQ(name_of(f), c.name) << c.written;
+  }
 }
 
 TEST(TidyLongitudes, AreBroughtIntoOneTurn) {

@@ -17,6 +17,8 @@
 
 #include "e2e/runner.h"
 #include "e2e/target.h"
+#include "support/strict_csv.h"
+#include "support/strict_json.h"
 
 namespace {
 
@@ -360,7 +362,7 @@ TEST(TidyStreams, EveryOutputOfAPipeOrAFifoIsTheFilesOutput) {
 }
 
 // ---------------------------------------------------------------------------------
-// The real files
+// Texts that CSV quotes
 
 // The table as written, from the bytes received: on Windows each line feed has come as CR LF.
 std::string as_written(const std::string &received) {
@@ -369,6 +371,133 @@ std::string as_written(const std::string &received) {
   EXPECT_TRUE(e2e::as_received(text) == received) << "a line end that is not the host's";
   return text;
 }
+
+// A HURDAT2 data line of 120 columns with its record identifier and status.
+std::string hurdat2_line(const std::string &record, const std::string &status) {
+  return "19490611, 0000, " + record + ", " + status +
+         ", 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,\n";
+}
+
+// A plain storm first: a file whose first line holds a comma where a field is taken for a
+// table of another kind.
+const std::string kPlainStorm = "EP011949,            UNNAMED,      1,\n" + hurdat2_line(" ", "TS");
+
+// A file's texts that hold what CSV quotes, and where the tables hold each: (row, column,
+// text), the row counted from 1 after the header line.
+struct QuotedText {
+  std::size_t row;
+  std::string column, text;
+};
+struct QuotedTextsCase {
+  const char *name;
+  bool carriage_returns;  // a CR within a line, which Windows' text mode reads otherwise
+  std::string file;
+  std::vector<QuotedText> fixes, storms;
+};
+
+void PrintTo(const QuotedTextsCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<QuotedTextsCase> quoted_texts_cases() {
+  return {
+      {"Hurdat2CommasAndQuotes",
+       false,
+       kPlainStorm + ",\"021949,            A,\"B\" C,      2,\n" + hurdat2_line(",", "\",") + hurdat2_line("\"", "H,"),
+       {{2, "id", ",\"021949"},
+        {2, "name", "A,\"B\" C"},
+        {2, "record", ","},
+        {2, "status", "\","},
+        {3, "id", ",\"021949"},
+        {3, "record", "\""},
+        {3, "status", "H,"}},
+       {{2, "id", ",\"021949"}, {2, "basin", ",\""}, {2, "name", "A,\"B\" C"}}},
+      {"CardsCommasAndQuotes",
+       false,
+       replaced(
+           replaced(replaced(replaced(kCards, "ANA", "A,\"B\""), "07/02*221", "07/02,221"), "1004*224", "1004\"224"),
+           "00012 TS", "00012 H,CFL4,\"BFL3"),
+       {{1, "name", "A,\"B\""}, {1, "stage", ","}, {2, "stage", "\""}, {7, "name", "A,\"B\""}},
+       {{1, "name", "A,\"B\""}, {1, "max_intensity", "H,"}, {1, "us_impacts", "CFL4,\"BFL3"}}},
+      {"Hurdat2CarriageReturns",
+       true,
+       kPlainStorm + "E\r021949,                A\rB,      1,\n" + hurdat2_line("\r", "\rS"),
+       {{2, "id", "E\r021949"}, {2, "name", "A\rB"}, {2, "record", "\r"}, {2, "status", "\rS"}},
+       {{2, "id", "E\r021949"}, {2, "basin", "E\r"}, {2, "name", "A\rB"}}},
+      {"CardsCarriageReturns",
+       true,
+       replaced(replaced(replaced(kCards, "ANA", "A\rB"), "07/02*221", "07/02\r221"), "00012 TS",
+                "00012 \rRCFL4\rBFL3"),
+       {{1, "name", "A\rB"}, {1, "stage", "\r"}},
+       {{1, "name", "A\rB"}, {1, "max_intensity", "\rR"}, {1, "us_impacts", "CFL4\rBFL3"}}},
+  };
+}
+
+// The rows of a table read back by a strict reader, every row as wide as the header line.
+std::vector<strict_csv::row> strict_rows(const std::string &table, std::size_t columns) {
+  const strict_csv::reading r = strict_csv::read(table);
+  EXPECT_EQ(r.error, "") << table;
+  for (const strict_csv::row &row : r.rows) EXPECT_EQ(row.size(), columns);
+  return r.rows;
+}
+
+std::string field_of(const std::vector<strict_csv::row> &rows, std::size_t row, const std::string &column) {
+  const strict_csv::row &header = rows.at(0);
+  const auto at = std::find(header.begin(), header.end(), column);
+  return at == header.end() || row >= rows.size() ? "(none)"
+                                                  : rows[row].at(static_cast<std::size_t>(at - header.begin()));
+}
+
+// A property as the table's field: a string's text, a number's, null as an empty field.
+std::string as_field(const strict_json::value &v) { return v.kind == strict_json::value::null ? "" : v.text; }
+
+class QuotedTexts : public ::testing::TestWithParam<QuotedTextsCase> {};
+
+// The fixes table and the storm table read back by a strict CSV reader, the GeoJSON with
+// points by a strict JSON reader: each text as the file holds it, and every property the
+// field of its row.
+TEST_P(QuotedTexts, ReadBackAsTheFileHoldsThem) {
+  const QuotedTextsCase &c = GetParam();
+  if (c.carriage_returns) {
+    E2E_POSIX_ONLY("Windows' text mode reads a CR within a line otherwise");
+  }
+  TempDir dir;
+  dir.write("texts.txt", c.file);
+  const Outcome fixes = tidy(dir, {"texts.txt"});
+  const Outcome storms = tidy(dir, {"--storms", "texts.txt"});
+  const Outcome geojson = tidy(dir, {"--geojson", "--points", "texts.txt"});
+  for (const Outcome *run : {&fixes, &storms, &geojson}) {
+    EXPECT_EQ(run->status, 0);
+    EXPECT_EQ(run->err, "");
+  }
+  const std::vector<strict_csv::row> fix_rows = strict_rows(as_written(fixes.out), 24);
+  const std::vector<strict_csv::row> storm_rows = strict_rows(as_written(storms.out), 19);
+  for (const QuotedText &t : c.fixes)
+    EXPECT_EQ(field_of(fix_rows, t.row, t.column), t.text) << t.row << " " << t.column;
+  for (const QuotedText &t : c.storms)
+    EXPECT_EQ(field_of(storm_rows, t.row, t.column), t.text) << t.row << " " << t.column;
+
+  const strict_json::reading doc = strict_json::read(as_written(geojson.out));
+  ASSERT_EQ(doc.error, "");
+  // Each storm's Feature, then its fixes' Points: the storm table's rows and the fixes table's in turn.
+  std::size_t storm = 0, fix = 0;
+  for (const strict_json::value &feature : doc.root.find("features")->items) {
+    const strict_json::value &properties = *feature.find("properties");
+    const bool is_storm = properties.find("basin") != nullptr;
+    const std::vector<strict_csv::row> &rows = is_storm ? storm_rows : fix_rows;
+    const std::size_t row = is_storm ? ++storm : ++fix;
+    ASSERT_LT(row, rows.size());
+    ASSERT_EQ(properties.keys, rows[0]);
+    for (std::size_t i = 0; i < properties.keys.size(); ++i)
+      EXPECT_EQ(as_field(properties.items[i]), rows[row][i]) << properties.keys[i] << " of row " << row;
+  }
+  EXPECT_EQ(storm + 1, storm_rows.size());
+  EXPECT_EQ(fix + 1, fix_rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tidy, QuotedTexts, ::testing::ValuesIn(quoted_texts_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------
+// The real files
 
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;

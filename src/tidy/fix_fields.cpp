@@ -1,9 +1,11 @@
 // A fix's fields, each written alone with the standard library's number conversion.
 #include "tidy/fix_fields.h"
 
+#include <cassert>
 #include <charconv>
-#include <cstring>
 #include <string_view>
+
+#include "tidy/text/csv_row.h"
 
 namespace {
 
@@ -15,11 +17,21 @@ constexpr std::string_view columns[TIDY_COLUMNS] = {"id",     "name",   "season"
 // Texts written one after another into the room, each field taking the span it wrote.
 struct field_room {
   char *at;
+  const char *end;
 
-  explicit field_room(char *start) : at(start) {}
+  explicit field_room(char *start) : at(start), end(start + FIX_FIELDS_ROOM) {}
+
+  // Whether n more bytes fit the room.
+  bool fits(std::size_t n) const { return n <= static_cast<std::size_t>(end - at); }
   std::string_view since(const char *start) const { return {start, static_cast<std::size_t>(at - start)}; }
-  void put(char c) { *at++ = c; }
-  void integer(std::int32_t value) { at = std::to_chars(at, at + 11, value).ptr; }
+  void put(char c) {
+    assert(fits(1));
+    *at++ = c;
+  }
+  void integer(std::int32_t value) {
+    assert(fits(INT32_TEXT_ROOM));
+    at = std::to_chars(at, at + INT32_TEXT_ROOM, value).ptr;
+  }
   // Two digits for 0 to 99, as a time's parts are written.
   void two_digits(std::int32_t value) {
     if (value < 0 || value >= 100) return integer(value);
@@ -30,18 +42,6 @@ struct field_room {
 
 row_field text_field(std::string_view column, std::string_view text) {
   return {column, text.empty() ? FIELD_EMPTY : FIELD_TEXT, text};
-}
-
-// The name as it was before the CSV row's quotes and doubled quotes were put on it.
-std::string_view name_text(const tidy_fix &fix, field_room &room) {
-  const std::string_view field(fix.name, static_cast<std::size_t>(fix.name_length));
-  if (field.size() < 2 || field.front() != '"') return field;
-  const char *start = room.at;
-  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-    room.put(field[i]);
-    if (field[i] == '"') ++i;  // the second of a doubled quote
-  }
-  return room.since(start);
 }
 
 // A one- or two-character code without its blanks.
@@ -59,16 +59,10 @@ row_field number_field(std::string_view column, std::int32_t value, field_room &
   return {column, FIELD_NUMBER, room.since(start)};
 }
 
-// Tenths of a degree as the shortest decimal.
 row_field degrees_field(std::string_view column, std::int32_t tenths, field_room &room) {
+  assert(room.fits(TENTHS_TEXT_ROOM));
   const char *start = room.at;
-  if (tenths < 0) room.put('-');
-  const std::int64_t magnitude = tenths < 0 ? -static_cast<std::int64_t>(tenths) : tenths;
-  room.at = std::to_chars(room.at, room.at + 11, magnitude / 10).ptr;
-  if (magnitude % 10 != 0) {
-    room.put('.');
-    room.put(static_cast<char>('0' + magnitude % 10));
-  }
+  room.at = put_tenths(room.at, tenths);
   return {column, FIELD_NUMBER, room.since(start)};
 }
 
@@ -76,12 +70,8 @@ row_field degrees_field(std::string_view column, std::int32_t tenths, field_room
 
 void fix_fields(const tidy_fix &fix, char *room, row_field (&fields)[TIDY_COLUMNS]) {
   field_room r{room};
-  // Eight characters, or fewer where a byte of the basin ends them early.
-  const void *id_end = std::memchr(fix.id, '\0', 8);
-  const std::size_t id_length =
-      id_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(id_end) - fix.id) : 8;
-  fields[0] = text_field(columns[0], {fix.id, id_length});
-  fields[1] = text_field(columns[1], name_text(fix, r));
+  fields[0] = text_field(columns[0], id_of(fix));
+  fields[1] = text_field(columns[1], name_of(fix));
   fields[2] = number_field(columns[2], fix.season, r);
   const char *time = r.at;
   r.integer(fix.year);
@@ -107,4 +97,11 @@ void fix_fields(const tidy_fix &fix, char *room, row_field (&fields)[TIDY_COLUMN
   fields[10] = number_field(columns[10], fix.pressure, r);
   for (int i = 0; i < HURDAT2_RADII; ++i) fields[11 + i] = number_field(columns[11 + i], fix.radii[i], r);
   fields[23] = number_field(columns[23], fix.max_wind_radius, r);
+}
+
+std::size_t format_tidy_row_by_fields(const tidy_fix &fix, char *out) {
+  char room[FIX_FIELDS_ROOM];
+  row_field fields[TIDY_COLUMNS];
+  fix_fields(fix, room, fields);
+  return put_csv_row(fields, out, TIDY_ROW_ROOM);
 }

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "tidy/fix_fields.h"
+#include "tidy/text/text_buffer.h"
+#include "tidy/text/utf8.h"
+#include "tidy/track_longitudes.h"
 
 namespace {
 
@@ -17,92 +18,22 @@ constexpr std::int32_t HALF_TURN = 1800;  // 180 degrees, in tenths
 constexpr std::int32_t TURN = 3600;
 constexpr std::int32_t POLE = 900;
 
-// Bytes for out, passed on whenever the buffer fills and at the end of a storm.
-struct json_text {
-  const text_out &out;
-  std::size_t n = 0;
-  char bytes[8192];  // not cleared: only its first n bytes are ever read
-
-  explicit json_text(const text_out &to) : out(to) {}
-
-  void flush() {
-    if (n > 0) out(bytes, n);
-    n = 0;
-  }
-  // Makes room for k bytes, no more than the buffer's size.
-  char *room(std::size_t k) {
-    if (sizeof bytes - n < k) flush();
-    return bytes + n;
-  }
-  void put(char c) {
-    room(1);
-    bytes[n++] = c;
-  }
-  void put(std::string_view text) {
-    if (text.size() > sizeof bytes) {
-      flush();
-      out(text);
-      return;
-    }
-    std::memcpy(room(text.size()), text.data(), text.size());
-    n += text.size();
-  }
-  void integer(std::int64_t value) {
-    char *at = room(20);
-    n = static_cast<std::size_t>(std::to_chars(at, at + 20, value).ptr - bytes);
-  }
-  // Tenths of a degree as the shortest decimal: -948 is -94.8, 280 is 28.
-  void tenths(std::int32_t value) {
-    if (value < 0) put('-');
-    const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
-    integer(magnitude / 10);
-    if (magnitude % 10 == 0) return;
-    put('.');
-    put(static_cast<char>('0' + magnitude % 10));
-  }
-  // Ten-thousandths of a degree, trailing zeros dropped: 283500 is 28.35.
-  void ten_thousandths(std::int64_t value) {
-    if (value < 0) put('-');
-    const std::int64_t magnitude = value < 0 ? -value : value;
-    integer(magnitude / 10000);
-    std::int64_t fraction = magnitude % 10000;
-    if (fraction == 0) return;
-    char digits[5] = {'.'};
-    int length = 5;
-    for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-    while (digits[length - 1] == '0') --length;
-    put({digits, static_cast<std::size_t>(length)});
-  }
-};
+// Ten-thousandths of a degree, trailing zeros dropped: 283500 is 28.35.
+void put_ten_thousandths(text_buffer &t, std::int64_t value) {
+  if (value < 0) t.put('-');
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  t.integer(magnitude / 10000);
+  std::int64_t fraction = magnitude % 10000;
+  if (fraction == 0) return;
+  char digits[5] = {'.'};
+  int length = 5;
+  for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+  while (digits[length - 1] == '0') --length;
+  t.put({digits, static_cast<std::size_t>(length)});
+}
 
 // ---------------------------------------------------------------------------------
 // Strings and numbers of the properties
-
-// The length of the well-formed UTF-8 sequence that starts at text[i], or 0 where none does.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() - i < length) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = i + 2; k < i + length; ++k)
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  return length;
-}
 
 // The bytes a JSON string holds as they are: printable ASCII but the quote and backslash.
 constexpr auto plain_in_json = [] {
@@ -114,7 +45,7 @@ constexpr auto plain_in_json = [] {
 // A JSON string. The files' names are ASCII, but a file can hold other bytes: UTF-8 is
 // kept, and any other byte is taken for the Latin-1 letter it would be, so that the text
 // stays UTF-8 as JSON must be.
-void put_string(json_text &t, std::string_view text) {
+void put_string(text_buffer &t, std::string_view text) {
   constexpr char hex[] = "0123456789ABCDEF";
   t.put('"');
   std::size_t i = 0;
@@ -130,7 +61,7 @@ void put_string(json_text &t, std::string_view text) {
       const char escaped[2] = {'\\', static_cast<char>(c)};
       t.put({escaped, 2});
       ++i;
-    } else if (const std::size_t length = c >= 0x80 ? utf8_length(text, i) : 0; length > 0) {
+    } else if (const std::size_t length = c >= 0x80 ? utf8_length(text.substr(i)) : 0; length > 0) {
       t.put(text.substr(i, length));
       i += length;
     } else {
@@ -145,7 +76,7 @@ void put_string(json_text &t, std::string_view text) {
 // A number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?, no exponent. The rows' numbers
 // all are; a number that were not would be written as a string rather than break the
 // document, and a negative zero without its sign.
-void put_number(json_text &t, std::string_view text) {
+void put_number(text_buffer &t, std::string_view text) {
   std::size_t i = text.starts_with('-') ? 1 : 0;
   const std::size_t whole = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
@@ -161,7 +92,7 @@ void put_number(json_text &t, std::string_view text) {
 }
 
 template <std::size_t N>
-void put_properties(json_text &t, const row_field (&fields)[N]) {
+void put_properties(text_buffer &t, const row_field (&fields)[N]) {
   t.put("\"properties\":{");
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) t.put(',');
@@ -185,7 +116,7 @@ void put_properties(json_text &t, const row_field (&fields)[N]) {
 // holds none past it. The properties keep the line's value.
 std::int32_t drawn_latitude(const tidy_fix &f) { return std::clamp(f.latitude, -POLE, POLE); }
 
-void put_position(json_text &t, std::int32_t longitude, std::int32_t latitude) {
+void put_position(text_buffer &t, std::int32_t longitude, std::int32_t latitude) {
   t.put('[');
   t.tenths(longitude);
   t.put(',');
@@ -223,49 +154,38 @@ std::int64_t crossing_latitude(const tidy_fix &a, const tidy_fix &b, int way) {
 // What the geometry needs to know before it is written: whether the track crosses 180
 // degrees, and the box that holds it, its west edge east of its east edge where the box
 // spans 180 degrees.
-struct track_extent {
+struct track_box {
   bool crosses;
   std::int32_t west, south, east, north;
 };
 
-track_extent extent_of(std::span<const tidy_fix> fixes) {
-  track_extent e{false, 0, POLE, 0, -POLE};
-  // Longitudes counted on from the first fix across 180 degrees, so that the track's
-  // longitudes are one interval.
-  std::int64_t turns = 0, low = 0, high = 0;
-  std::int32_t before = 0;
-  for (std::size_t i = 0; i < fixes.size(); ++i) {
-    const std::int32_t lon = normalized_longitude(fixes[i].longitude);
-    if (i > 0) {
-      const int way = crossing(before, lon);
-      e.crosses |= way != 0;
-      turns += way;
-    }
-    const std::int64_t counted = lon + turns * TURN;
-    low = i == 0 ? counted : std::min(low, counted);
-    high = i == 0 ? counted : std::max(high, counted);
-    e.south = std::min(e.south, drawn_latitude(fixes[i]));
-    e.north = std::max(e.north, drawn_latitude(fixes[i]));
-    before = lon;
+track_box box_of(std::span<const tidy_fix> fixes) {
+  // The unwrapped longitudes leave [-180, 180) only where the track crosses 180 degrees.
+  const longitude_interval span = track_longitudes(fixes);
+  std::int64_t low = span.west, high = span.east;
+  track_box b{low < -HALF_TURN || high >= HALF_TURN, 0, POLE, 0, -POLE};
+  for (const tidy_fix &f : fixes) {
+    b.south = std::min(b.south, drawn_latitude(f));
+    b.north = std::max(b.north, drawn_latitude(f));
   }
   if (high - low >= TURN) {
-    e.west = -HALF_TURN;
-    e.east = HALF_TURN;
-    return e;
+    b.west = -HALF_TURN;
+    b.east = HALF_TURN;
+    return b;
   }
   // Back into one turn: the west edge in [-180, 180), the east one in [-180, 180].
   while (low >= HALF_TURN) low -= TURN;
   while (low < -HALF_TURN) low += TURN;
   while (high > HALF_TURN) high -= TURN;
   while (high < -HALF_TURN) high += TURN;
-  e.west = static_cast<std::int32_t>(low);
-  e.east = static_cast<std::int32_t>(high);
-  return e;
+  b.west = static_cast<std::int32_t>(low);
+  b.east = static_cast<std::int32_t>(high);
+  return b;
 }
 
 // The track: a Point for one fix, a LineString, or a MultiLineString whose lines end and
 // begin at 180 degrees where the track crosses it.
-void put_track(json_text &t, std::span<const tidy_fix> fixes, bool crosses) {
+void put_track(text_buffer &t, std::span<const tidy_fix> fixes, bool crosses) {
   if (fixes.size() == 1) {
     t.put("{\"type\":\"Point\",\"coordinates\":");
     put_position(t, normalized_longitude(fixes[0].longitude), drawn_latitude(fixes[0]));
@@ -280,9 +200,9 @@ void put_track(json_text &t, std::span<const tidy_fix> fixes, bool crosses) {
       if (way != 0) {
         const std::int64_t latitude = crossing_latitude(fixes[i - 1], fixes[i], way);
         t.put(way > 0 ? ",[180," : ",[-180,");
-        t.ten_thousandths(latitude);
+        put_ten_thousandths(t, latitude);
         t.put(way > 0 ? "]],[[-180," : "]],[[180,");
-        t.ten_thousandths(latitude);
+        put_ten_thousandths(t, latitude);
         t.put(']');
       }
       t.put(',');
@@ -292,12 +212,12 @@ void put_track(json_text &t, std::span<const tidy_fix> fixes, bool crosses) {
   t.put(crosses ? "]]}" : "]}");
 }
 
-void begin_feature(json_text &t, geojson_writer &w) {
+void begin_feature(text_buffer &t, geojson_writer &w) {
   t.put(w.any ? ",\n{\"type\":\"Feature\"," : "\n{\"type\":\"Feature\",");
   w.any = true;
 }
 
-void put_bbox(json_text &t, const track_extent &e) {
+void put_bbox(text_buffer &t, const track_box &e) {
   t.put("\"bbox\":[");
   t.tenths(e.west);
   t.put(',');
@@ -318,18 +238,18 @@ void begin_geojson(geojson_writer &w, const text_out &out) {
 
 void write_geojson_storm(geojson_writer &w, const storm_summary &s, std::span<const tidy_fix> fixes,
                          const text_out &out) {
-  json_text t{out};
+  text_buffer t{out};
   begin_feature(t, w);
   if (fixes.empty()) {
     t.put("\"geometry\":null,");
   } else {
-    const track_extent extent = extent_of(fixes);
-    put_bbox(t, extent);
+    const track_box box = box_of(fixes);
+    put_bbox(t, box);
     t.put("\"geometry\":");
-    put_track(t, fixes, extent.crosses);
+    put_track(t, fixes, box.crosses);
     t.put(',');
   }
-  char room[STORM_ROW_ROOM];
+  char room[STORM_FIELDS_ROOM];
   row_field storm[STORM_COLUMNS];
   storm_fields(s, room, storm);
   put_properties(t, storm);

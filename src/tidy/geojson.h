@@ -6,7 +6,7 @@
 #include <span>
 
 #include "tidy/storm_summary.h"
-#include "tidy/text_out.h"
+#include "tidy/text/text_out.h"
 
 struct geojson_writer {
   bool points;  // a Point Feature per fix too

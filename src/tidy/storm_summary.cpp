@@ -2,8 +2,10 @@
 #include "tidy/storm_summary.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
-#include <cstring>
+
+#include "tidy/text/csv_row.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr bool synoptic(const tidy_fix &f) { return f.minute == 0 && f.hour % 6 
 std::size_t put_time(const utc_time &t, char *out) {
   char *at = out;
   auto number = [&at](std::int32_t value, int width) {
-    char digits[16];
+    char digits[INT32_TEXT_ROOM];
     char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     for (auto n = end - digits; n < width; ++n) *at++ = '0';
     at = std::copy(digits, end, at);
@@ -41,22 +43,27 @@ std::size_t put_time(const utc_time &t, char *out) {
   return static_cast<std::size_t>(at - out);
 }
 
-// The fields' texts, each put in the scratch room in turn.
+// The fields: the storm's own texts as they are, the numbers' and times' texts put in the
+// scratch room in turn.
 struct field_maker {
   char *room;
+  const char *end;
   row_field *fields;
   int n = 0;
 
-  field_maker(char *scratch, row_field *out) : room(scratch), fields(out) {}
+  field_maker(char *scratch, row_field *out) : room(scratch), end(scratch + STORM_FIELDS_ROOM), fields(out) {}
 
+  // Whether k more bytes fit the scratch room.
+  bool fits(std::size_t k) const { return k <= static_cast<std::size_t>(end - room); }
   void add(std::string_view column, field_kind kind, const char *text, std::size_t length) {
     fields[n++] = {column, kind, {text, length}};
   }
   void empty(std::string_view column) { add(column, FIELD_EMPTY, room, 0); }
   void number(std::string_view column, std::int64_t value) {
-    char *end = std::to_chars(room, room + 24, value).ptr;
-    add(column, FIELD_NUMBER, room, static_cast<std::size_t>(end - room));
-    room = end;
+    assert(fits(INT64_TEXT_ROOM));
+    char *end_of_text = std::to_chars(room, room + INT64_TEXT_ROOM, value).ptr;
+    add(column, FIELD_NUMBER, room, static_cast<std::size_t>(end_of_text - room));
+    room = end_of_text;
   }
   void maybe(std::string_view column, std::int32_t value) {
     if (value == TIDY_MISSING) return empty(column);
@@ -64,36 +71,25 @@ struct field_maker {
   }
   void text(std::string_view column, std::string_view value) {
     if (value.empty()) return empty(column);
-    room = std::copy(value.begin(), value.end(), room);
-    add(column, FIELD_TEXT, room - value.size(), value.size());
+    add(column, FIELD_TEXT, value.data(), value.size());
   }
   void time(std::string_view column, const utc_time &t) {
+    assert(fits(TIME_TEXT_ROOM));
     const std::size_t length = put_time(t, room);
     add(column, FIELD_TEXT, room, length);
     room += length;
   }
   // Energy in 10^4 kt^2, with four decimals: the sum divided exactly.
   void energy(std::string_view column, std::int64_t knots2) {
+    assert(fits(INT64_TEXT_ROOM + 5));
     char *start = room;
-    room = std::to_chars(room, room + 24, knots2 / 10000).ptr;
+    room = std::to_chars(room, room + INT64_TEXT_ROOM, knots2 / 10000).ptr;
     *room++ = '.';
     const auto rest = static_cast<int>(knots2 % 10000);
     for (int unit = 1000; unit > 0; unit /= 10) *room++ = static_cast<char>('0' + rest / unit % 10);
     add(column, FIELD_NUMBER, start, static_cast<std::size_t>(room - start));
   }
 };
-
-// The name as it is: the name field without the quotes CSV put around it.
-std::string_view unquoted_name(const tidy_fix &named, char *room) {
-  const std::string_view field{named.name, static_cast<std::size_t>(named.name_length)};
-  if (field.size() < 2 || field.front() != '"') return field;
-  std::size_t n = 0;
-  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-    room[n++] = field[i];
-    if (field[i] == '"') ++i;  // a quote is doubled inside the field
-  }
-  return {room, n};
-}
 
 }  // namespace
 
@@ -144,16 +140,14 @@ void add_to_summary(storm_summary &s, const tidy_fix &f) {
 void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_COLUMNS]) {
   field_maker m{room, fields};
   const tidy_fix &n = s.named;
-  const std::string_view id{n.id, n.id[7] != '\0' ? 8 : std::strlen(n.id)};
+  const std::string_view id = id_of(n);
   m.text("id", id);
   m.text("basin", id.substr(0, 2));
   m.number("season", n.season);
   int number = 0;
   if (id.size() >= 4) std::from_chars(id.data() + 2, id.data() + 4, number);
   m.number("number", number);
-  const std::string_view name = unquoted_name(n, m.room);
-  m.room += name.data() == m.room ? name.size() : 0;
-  m.add("name", name.empty() ? FIELD_EMPTY : FIELD_TEXT, name.data(), name.size());
+  m.text("name", name_of(n));
   if (s.fixes > 0) {
     m.time("start", s.start);
     m.time("end", s.end);
@@ -179,19 +173,8 @@ void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_
 }
 
 std::size_t format_storm_row(const storm_summary &s, char *out) {
-  char room[STORM_ROW_ROOM];
+  char room[STORM_FIELDS_ROOM];
   row_field fields[STORM_COLUMNS];
   storm_fields(s, room, fields);
-  char *at = out;
-  for (const row_field &f : fields) {
-    if (at != out) *at++ = ',';
-    // Only a name can hold what CSV quotes; the name field the fixes carry is quoted already.
-    if (f.column == "name") {
-      at = std::copy_n(s.named.name, s.named.name_length, at);
-      continue;
-    }
-    at = std::copy(f.text.begin(), f.text.end(), at);
-  }
-  *at++ = '\n';
-  return static_cast<std::size_t>(at - out);
+  return put_csv_row(fields, out, STORM_ROW_ROOM);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reading/cards/card_extras.h"
+#include "tidy/text/row_field.h"
 #include "tidy/tidy_table.h"
 
 static_assert(CARD_EXTRA_MISSING == TIDY_MISSING, "a card field the card lacks is a missing value of the tables");
@@ -57,18 +58,21 @@ inline constexpr std::string_view storm_header_line =
     "landfalls,snbr,us_hit,us_category,max_intensity,us_impacts\n";
 inline constexpr int STORM_COLUMNS = 19;
 
-// How a field of a row is written: a number, a text, or nothing (a missing value).
-enum field_kind { FIELD_NUMBER, FIELD_TEXT, FIELD_EMPTY };
-// One field of a row: its column's name, its kind and its characters, a text as it is
-// (the CSV row quotes it where CSV needs it; JSON escapes it).
-struct row_field {
-  std::string_view column;
-  field_kind kind;
-  std::string_view text;
-};
-// The storm's row as its fields, in column order; room is scratch space for their texts
-// (STORM_ROW_ROOM bytes).
-inline constexpr std::size_t STORM_ROW_ROOM = 512;
+// The storm's row as its fields, in column order, its texts as they are; room is scratch
+// space for the numbers' and times' texts (STORM_FIELDS_ROOM bytes).
+inline constexpr std::size_t STORM_FIELDS_ROOM = 512;
+static_assert(10 * INT64_TEXT_ROOM + (INT64_TEXT_ROOM + 5) + 3 * TIME_TEXT_ROOM <= STORM_FIELDS_ROOM,
+              "ten numbers, the energy and three times fit their room");
 void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_COLUMNS]);
+
+// The longest row: each text quoted with every byte a quote (the times too, which never
+// are), each number at its widest, the commas and the line feed.
+inline constexpr std::size_t STORM_ROW_ROOM = 1024;
+static_assert(csv_field_room(sizeof tidy_fix::id - 1) + csv_field_room(2) + csv_field_room(TIDY_NAME_ROOM) +
+                      3 * csv_field_room(TIME_TEXT_ROOM) + csv_field_room(sizeof card_extras::max_intensity - 1) +
+                      csv_field_room(US_IMPACTS_ROOM - 1) + 10 * INT64_TEXT_ROOM + (INT64_TEXT_ROOM + 5) +
+                      STORM_COLUMNS <=
+                  STORM_ROW_ROOM,
+              "the widest row fits its room");
 // Writes the storm's row with its line feed into out (STORM_ROW_ROOM bytes); answers its length.
 std::size_t format_storm_row(const storm_summary &s, char *out);

@@ -56,23 +56,19 @@ std::string_view basin_name(const char (&code)[2]) {
   return c;
 }
 
-// The storm's name as it reads, or its id where it has none.
-std::size_t label_name(const tidy_fix &named, char *out, std::size_t room) {
-  const std::size_t n = display_name(named, out, room);
-  if (n > 0 && std::string_view(out, n) != "UNNAMED") return n;
-  const std::size_t k = std::min(std::strlen(named.id), room);
-  std::memcpy(out, named.id, k);
-  return k;
+// The storm's name, or its id where it has none.
+std::string_view label_name(const tidy_fix &named) {
+  const std::string_view name = name_of(named);
+  return !name.empty() && name != "UNNAMED" ? name : id_of(named);
 }
 
 // "KATRINA 2005 (AL122005)" for one storm; "28 storms, 2005, Atlantic" for more.
 std::size_t title_of(const map_plan &plan, char *out, std::size_t room) {
   if (plan.storms == 0) return static_cast<std::size_t>(std::snprintf(out, room, "No storms"));
-  char name[TIDY_NAME_ROOM];
   if (plan.storms == 1) {
-    const auto n = static_cast<int>(display_name(plan.single, name, sizeof name));
-    return static_cast<std::size_t>(
-        std::snprintf(out, room, "%.*s %d (%s)", n, name, static_cast<int>(plan.single.season), plan.single.id));
+    const std::string_view name = name_of(plan.single);
+    return static_cast<std::size_t>(std::snprintf(out, room, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
+                                                  static_cast<int>(plan.single.season), plan.single.id));
   }
   int n = std::snprintf(out, room, "%lld storms, %d", plan.storms, static_cast<int>(plan.first_season));
   if (plan.last_season != plan.first_season)
@@ -89,11 +85,11 @@ std::size_t title_of(const map_plan &plan, char *out, std::size_t room) {
 }
 
 // A number in pixels with one decimal at most.
-void pixels(svg_buffer &b, double value) { b.tenths(static_cast<std::int32_t>(std::lround(value * 10))); }
+void pixels(text_buffer &b, double value) { b.tenths(static_cast<std::int32_t>(std::lround(value * 10))); }
 
 // The map frame's x, y, width and height as a rect's attributes: the first value after its
 // x=", the last before the closing quote.
-void frame_box(svg_buffer &b, const map_frame &f) {
+void frame_box(text_buffer &b, const map_frame &f) {
   pixels(b, f.left);
   b.put("\" y=\"");
   pixels(b, f.top);
@@ -103,7 +99,7 @@ void frame_box(svg_buffer &b, const map_frame &f) {
   pixels(b, f.bottom - f.top);
 }
 
-void attribute(svg_buffer &b, std::string_view name, double value, const char *format) {
+void attribute(text_buffer &b, std::string_view name, double value, const char *format) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, format, value);
   b.put(' ');
@@ -113,7 +109,7 @@ void attribute(svg_buffer &b, std::string_view name, double value, const char *f
   b.put('"');
 }
 
-void write_style(svg_buffer &b, long long storms) {
+void write_style(text_buffer &b, long long storms) {
   const track_widths w = widths_for(storms);
   b.put(
       "<style>\n"
@@ -148,7 +144,7 @@ void write_style(svg_buffer &b, long long storms) {
 }
 
 // The graticule's lines.
-void write_graticule(svg_buffer &b, const map_frame &f) {
+void write_graticule(text_buffer &b, const map_frame &f) {
   const int step = graticule_step(f.east - f.west);
   const auto first_lon = static_cast<int>(std::ceil(f.west / step)) * step;
   const auto first_lat = static_cast<int>(std::ceil(f.south / step)) * step;
@@ -166,7 +162,7 @@ void write_graticule(svg_buffer &b, const map_frame &f) {
 }
 
 // The graticule's degrees beside the frame: longitudes under it, latitudes to its left.
-void write_degrees(svg_buffer &b, const map_frame &f) {
+void write_degrees(text_buffer &b, const map_frame &f) {
   const int step = graticule_step(f.east - f.west);
   const auto first_lon = static_cast<int>(std::ceil(f.west / step)) * step;
   const auto first_lat = static_cast<int>(std::ceil(f.south / step)) * step;
@@ -191,7 +187,7 @@ void write_degrees(svg_buffer &b, const map_frame &f) {
   }
 }
 
-void write_legend(svg_buffer &b, const map_frame &f) {
+void write_legend(text_buffer &b, const map_frame &f) {
   // A line of the class's colour, then its name, left to right under the frame.
   const double y = f.bottom + 46;
   double x = f.left;
@@ -257,19 +253,19 @@ class track_walk {
  public:
   track_walk(const map_frame &f, std::span<const tidy_fix> fixes) : f_(f), fixes_(fixes) {
     const longitude_interval span = track_longitudes(fixes);
-    turns_ = turn_into(f, span.west / 10.0, span.east / 10.0);
+    turns_ = turn_into(f, static_cast<double>(span.west) / 10.0, static_cast<double>(span.east) / 10.0);
   }
   // The point of fix i, asked for in order from 0.
   place at(std::size_t i) {
     lon_ = i == 0 ? fixes_[0].longitude : unwrapped(lon_, fixes_[i].longitude);
-    return {x_tenths(f_, lon_ / 10.0 + turns_), y_tenths(f_, fixes_[i].latitude / 10.0)};
+    return {x_tenths(f_, static_cast<double>(lon_) / 10.0 + turns_), y_tenths(f_, fixes_[i].latitude / 10.0)};
   }
 
  private:
   const map_frame &f_;
   std::span<const tidy_fix> fixes_;
   double turns_;
-  std::int32_t lon_ = 0;
+  std::int64_t lon_ = 0;
 };
 
 bool near(place a, place b) {
@@ -281,10 +277,9 @@ bool near(place a, place b) {
 void place_label(map_plan &plan, const tidy_fix &named, std::span<const tidy_fix> fixes) {
   if (plan.label_count >= MAP_LABELS_MOST) return;
   map_label text{};
-  char name[TIDY_NAME_ROOM];
-  const std::size_t n = label_name(named, name, sizeof name);
-  const bool unnamed = std::string_view(name, n) == std::string_view(named.id);
-  text.length = std::snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(n), name);
+  const std::string_view name = label_name(named);
+  const bool unnamed = name == id_of(named);
+  text.length = std::snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(name.size()), name.data());
   if (!unnamed)
     text.length += std::snprintf(text.text + text.length, sizeof text.text - static_cast<std::size_t>(text.length),
                                  " %d", static_cast<int>(named.season));
@@ -320,7 +315,7 @@ void place_label(map_plan &plan, const tidy_fix &named, std::span<const tidy_fix
   kept.length = text.length;
 }
 
-void open_path(svg_buffer &b, std::string_view classes, int look) {
+void open_path(text_buffer &b, std::string_view classes, int look) {
   b.put("<path class=\"");
   b.put(classes);
   b.put(looks[look].css);
@@ -328,7 +323,7 @@ void open_path(svg_buffer &b, std::string_view classes, int look) {
 }
 
 // Lines, one path for each run of segments of one class (a segment takes its first fix's).
-void write_lines(svg_buffer &b, const map_frame &f, std::span<const tidy_fix> fixes) {
+void write_lines(text_buffer &b, const map_frame &f, std::span<const tidy_fix> fixes) {
   const std::size_t n = fixes.size();
   track_walk walk(f, fixes);
   place p = walk.at(0);
@@ -360,7 +355,7 @@ void write_lines(svg_buffer &b, const map_frame &f, std::span<const tidy_fix> fi
 }
 
 // A dot at each fix, one path for each run of fixes of one class.
-void write_dots(svg_buffer &b, const map_frame &f, std::span<const tidy_fix> fixes) {
+void write_dots(text_buffer &b, const map_frame &f, std::span<const tidy_fix> fixes) {
   track_walk walk(f, fixes);
   for (std::size_t i = 0; i < fixes.size();) {
     const int look = look_of(fixes[i]);
@@ -403,7 +398,7 @@ void begin_map(map_plan &plan, const text_out &out) {
   plan.frame = fit_frame(plan.extent);
   plan.label_count = 0;
   const map_frame &f = plan.frame;
-  svg_buffer b(out);
+  text_buffer b(out);
   b.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"");
   attribute(b, "width", f.width, "%.0f");
   attribute(b, "height", f.height, "%.0f");
@@ -423,7 +418,7 @@ void begin_map(map_plan &plan, const text_out &out) {
   b.put(">\n<title>");
   char title[160];
   const std::string_view title_text(title, title_of(plan, title, sizeof title));
-  b.escaped(title_text);
+  put_xml_text(b, title_text);
   b.put(
       "</title>\n<desc>Storm tracks over the coastlines (Natural Earth), drawn by trakcsv-tidy. Equirectangular: "
       "a longitude between data-west and data-east degrees lies at x = data-left + (lon - data-west) * "
@@ -451,7 +446,7 @@ void begin_map(map_plan &plan, const text_out &out) {
   b.put("<text class=\"title\" x=\"");
   pixels(b, f.left);
   b.put("\" y=\"32\">");
-  b.escaped(title_text);
+  put_xml_text(b, title_text);
   b.put("</text>\n<text class=\"note\" x=\"");
   pixels(b, f.right);
   b.put(
@@ -461,14 +456,13 @@ void begin_map(map_plan &plan, const text_out &out) {
 
 void draw_storm(map_plan &plan, const storm_summary &s, std::span<const tidy_fix> fixes, const text_out &out) {
   if (fixes.empty()) return;
-  svg_buffer b(out);
+  text_buffer b(out);
   b.put("<g><title>");
   char title[64];
-  char name[TIDY_NAME_ROOM];
-  const auto n = static_cast<int>(display_name(s.named, name, sizeof name));
-  const int k =
-      std::snprintf(title, sizeof title, "%.*s %d (%s)", n, name, static_cast<int>(s.named.season), s.named.id);
-  b.escaped(std::string_view(title, static_cast<std::size_t>(std::clamp(k, 0, 63))));
+  const std::string_view name = name_of(s.named);
+  const int k = std::snprintf(title, sizeof title, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
+                              static_cast<int>(s.named.season), s.named.id);
+  put_xml_text(b, std::string_view(title, static_cast<std::size_t>(std::clamp(k, 0, 63))));
   b.put("</title>");
   write_lines(b, plan.frame, fixes);
   if (plan.storms <= MAP_DOTS_MOST) write_dots(b, plan.frame, fixes);
@@ -478,7 +472,7 @@ void draw_storm(map_plan &plan, const storm_summary &s, std::span<const tidy_fix
 
 void end_map(map_plan &plan, const text_out &out) {
   const map_frame &f = plan.frame;
-  svg_buffer b(out);
+  text_buffer b(out);
   b.put("</g>\n");
   for (int i = 0; i < plan.label_count; ++i) {
     const map_label &l = plan.labels[i];
@@ -489,7 +483,7 @@ void end_map(map_plan &plan, const text_out &out) {
     b.put('"');
     if (l.anchor != 's') b.put(l.anchor == 'm' ? " text-anchor=\"middle\"" : " text-anchor=\"end\"");
     b.put('>');
-    b.escaped(std::string_view(l.text, static_cast<std::size_t>(l.length)));
+    put_xml_text(b, std::string_view(l.text, static_cast<std::size_t>(l.length)));
     b.put("</text>\n");
   }
   b.put("<rect class=\"frame\" x=\"");

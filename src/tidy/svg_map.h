@@ -19,7 +19,7 @@
 
 #include "tidy/map/map_frame.h"
 #include "tidy/storm_summary.h"
-#include "tidy/text_out.h"
+#include "tidy/text/text_out.h"
 
 // Storms up to which each fix gets a dot, and each storm a label.
 inline constexpr long long MAP_DOTS_MOST = 300;
@@ -35,7 +35,7 @@ struct map_label {
 
 // What the first pass learns, and what the second keeps while it draws.
 struct map_plan {
-  track_extent extent;
+  map_extent extent;
   long long storms;  // storms planned, with or without fixes
   std::int32_t first_season, last_season;
   char basins[4][2];  // the basins met, in the order met

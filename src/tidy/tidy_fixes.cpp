@@ -23,7 +23,8 @@ std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == 
 void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h) {
   named = tidy_fix{};
   storm_id(h.basin, h.number, h.year, named);
-  set_name_field(named, h.name, sizeof h.name);
+  static_assert(sizeof h.name <= TIDY_NAME_ROOM);
+  set_name(named, h.name, sizeof h.name);
   named.season = h.year;
   named.stage = '\0';
 }
@@ -48,7 +49,8 @@ void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat
 void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h) {
   s.named = tidy_fix{};
   storm_id(basin, h.storm_number, h.year, s.named);
-  set_name_field(s.named, h.name, sizeof h.name);
+  static_assert(sizeof h.name <= TIDY_NAME_ROOM);
+  set_name(s.named, h.name, sizeof h.name);
   s.named.season = h.year;
   s.header = &h;
   s.last_month = 0;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "io/io.h"
+#include "io/roads.h"
 #include "io/unit.h"
 #include "runtime/error.h"
+#include "tidy/fix_fields.h"
 #include "tidy/geojson.h"
 #include "tidy/svg_map.h"
 
@@ -68,8 +70,9 @@ void set_card_extras(const card_extras &extras) { state.summary.cards = extras; 
 void take_fix(tidy_run &run, const tidy_fix &fix) {
   if (!state.chosen) return;
   if (run.output == OUTPUT_FIXES) {
+    // The slow twin writes the row field by field, the general road the twin tests compare.
     char row[TIDY_ROW_ROOM];
-    standard_output(row, format_tidy_row(fix, row));
+    standard_output(row, fast_roads ? format_tidy_row(fix, row) : format_tidy_row_by_fields(fix, row));
     ++run.written;
     return;
   }

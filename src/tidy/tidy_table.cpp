@@ -1,8 +1,10 @@
 // The tidy table's rows: fields written in place, one pass, no allocation.
 #include "tidy/tidy_table.h"
 
-#include <charconv>
+#include <cassert>
 #include <cstring>
+
+#include "io/bytes.h"
 
 namespace {
 
@@ -12,105 +14,73 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The pair of digits of 0 <= v < 100.
-constexpr const char *pair(std::size_t v) { return digit_pairs + 2 * v; }
-
-constexpr bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
-// False for a character that needs none, with two comparisons: all but the comma that need
-// quotes come before the letters.
+// False for a character that needs no quotes, with two comparisons: all but the comma that
+// need them come before the letters.
 constexpr bool may_need_quotes(char c) { return static_cast<unsigned char>(c) <= '"' || c == ','; }
 
+// The row's bytes, each field written where the one before ended; every field is given
+// the room it takes at its widest, which the row's room holds.
 struct row_writer {
   char *at;
+  const char *end;
 
-  void put(char c) { *at++ = c; }
-  void put(const char *text, std::size_t n) {
-    std::memcpy(at, text, n);
-    at += n;
+  // Whether n more bytes fit the room.
+  bool fits(std::size_t n) const { return n <= static_cast<std::size_t>(end - at); }
+  void put(char c) {
+    assert(fits(1));
+    *at++ = c;
+  }
+  void put(std::string_view text) {
+    assert(fits(text.size()));
+    copy_bytes(at, text.data(), static_cast<int>(text.size()));
+    at += text.size();
   }
   void comma() { put(','); }
-  // Values below 10000 (every count, time and measure of a fix) by pairs of digits.
   void integer(std::int32_t value) {
-    if (value < 0 || value >= 10000) {
-      at = std::to_chars(at, at + 12, value).ptr;
-      return;
-    }
-    const auto high = static_cast<unsigned>(value) / 100;
-    const auto low = static_cast<unsigned>(value) % 100;
-    if (high >= 10) {
-      put(pair(high), 2);
-    } else if (high > 0) {
-      put(pair(high)[1]);
-    }
-    if (high > 0 || low >= 10) put(pair(low)[0]);
-    put(pair(low)[1]);
+    assert(fits(INT32_TEXT_ROOM));
+    at = put_integer(at, value);
   }
   // An integer, or nothing for a missing value.
   void maybe(std::int32_t value) {
     if (value != TIDY_MISSING) integer(value);
   }
-  // Tenths of a degree as the shortest decimal: 280 is "28", -948 is "-94.8".
   void tenths(std::int32_t value) {
-    if (value < 0) {
-      put('-');
-      value = -value;
-    }
-    integer(value / 10);
-    if (value % 10 != 0) {
-      put('.');
-      put(static_cast<char>('0' + value % 10));
-    }
-  }
-  // A year of four digits in two pairs; any other as an integer.
-  void year(std::int32_t value) {
-    if (value < 1000 || value > 9999) return integer(value);
-    put(pair(static_cast<std::size_t>(value / 100)), 2);
-    put(pair(static_cast<std::size_t>(value % 100)), 2);
+    assert(fits(TENTHS_TEXT_ROOM));
+    at = put_tenths(at, value);
   }
   void two_digits(std::int32_t value) {
-    if (value >= 0 && value < 100) return put(pair(static_cast<std::size_t>(value)), 2);
-    integer(value);
+    if (value < 0 || value >= 100) return integer(value);
+    put({digit_pairs + 2 * static_cast<std::size_t>(value), 2});
   }
-  // A text field, quoted where it holds a comma, a double quote or a line end.
-  void text(const char *bytes, std::size_t n) {
-    bool quote = false;
-    for (std::size_t i = 0; i < n && !quote; ++i) quote = needs_quotes(bytes[i]);
-    if (!quote) {
-      put(bytes, n);
-      return;
-    }
-    put('"');
-    for (std::size_t i = 0; i < n; ++i) {
-      if (bytes[i] == '"') put('"');
-      put(bytes[i]);
-    }
-    put('"');
+  void text(std::string_view text) {
+    assert(fits(csv_field_room(text.size())));
+    at = put_csv_field(at, text);
   }
-  // A one- or two-character code without its blanks; quoted where a damaged line put a
-  // comma or a quote in it, as any text field is.
+  // A one- or two-character code without its blanks.
   void code(const char *bytes, std::size_t n) {
     while (n > 0 && bytes[n - 1] == ' ') --n;
     while (n > 0 && bytes[0] == ' ') ++bytes, --n;
     // Two characters at most: the first and the last are all of them. Letters pass at once.
-    if (n > 0 && (may_need_quotes(bytes[0]) || may_need_quotes(bytes[n - 1]))) return text(bytes, n);
-    put(bytes, n);
+    if (n > 0 && (may_need_quotes(bytes[0]) || may_need_quotes(bytes[n - 1]))) return text({bytes, n});
+    put({bytes, n});
   }
 };
 
 }  // namespace
 
 std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
-  row_writer w{out};
-  // The id is eight characters but where a basin's byte ends it early; the name is
-  // copied with its whole room, which the row has, and the row goes on after its length.
-  w.put(fix.id, fix.id[7] != '\0' ? 8 : std::strlen(fix.id));
+  row_writer w{out, out + TIDY_ROW_ROOM};
+  // The id's digits need no quotes: its basin's two bytes tell.
+  if (csv_special(fix.id[0]) || csv_special(fix.id[1]))
+    w.text(id_of(fix));
+  else
+    w.put(id_of(fix));
   w.comma();
-  std::memcpy(w.at, fix.name, sizeof fix.name);
-  w.at += fix.name_length;
+  w.text(name_of(fix));
   w.comma();
-  w.year(fix.season);
+  w.integer(fix.season);
   w.comma();
-  w.year(fix.year);
+  w.integer(fix.year);
   w.put('-');
   w.two_digits(fix.month);
   w.put('-');
@@ -119,14 +89,14 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   w.two_digits(fix.hour);
   w.put(':');
   w.two_digits(fix.minute);
-  w.put(":00", 3);
+  w.put(":00");
   w.comma();
   w.code(&fix.record, 1);
   w.comma();
   w.code(fix.status, sizeof fix.status);
   w.comma();
   // A blank flag is none, as a missing value is.
-  if (fix.stage != '\0' && fix.stage != ' ') w.text(&fix.stage, 1);
+  if (fix.stage != '\0' && fix.stage != ' ') w.text({&fix.stage, 1});
   w.comma();
   w.tenths(fix.latitude);
   w.comma();
@@ -140,7 +110,7 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   for (const std::int32_t radius : fix.radii) any_radius |= radius != TIDY_MISSING;
   if (!any_radius) {
     static_assert(HURDAT2_RADII == 12);
-    w.put(",,,,,,,,,,,,", HURDAT2_RADII);
+    w.put(",,,,,,,,,,,,");
   } else {
     for (const std::int32_t radius : fix.radii) {
       w.comma();
@@ -153,14 +123,14 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   return static_cast<std::size_t>(w.at - out);
 }
 
-void set_name_field(tidy_fix &fix, const char *name, int width) {
+void set_name(tidy_fix &fix, const char *name, int width) {
   int first = 0;
   while (first < width && name[first] == ' ') ++first;
   int last = width;
   while (last > first && name[last - 1] == ' ') --last;
-  row_writer w{fix.name};
-  w.text(name + first, static_cast<std::size_t>(last - first));
-  fix.name_length = static_cast<int>(w.at - fix.name);
+  assert(last - first <= TIDY_NAME_ROOM);
+  fix.name_length = last - first;
+  std::memcpy(fix.name, name + first, static_cast<std::size_t>(fix.name_length));
 }
 
 std::int32_t normalized_longitude(std::int32_t tenths) {

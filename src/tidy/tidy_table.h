@@ -1,25 +1,29 @@
 // The tidy table: one row per fix, RFC 4180 CSV, the same columns whatever layout the fix
 // came from. Numbers as short as they can be without losing a digit, a missing value as an
-// empty field, names quoted only where CSV needs it.
+// empty field, a text as it is, quoted only where CSV needs it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "reading/hurdat2/hurdat2_layout.h"
+#include "tidy/text/csv_field.h"
+#include "tidy/text/number_text.h"
 
 // A value that the file does not give.
 inline constexpr std::int32_t TIDY_MISSING = INT32_MIN;
 
-// The longest name field: 19 characters, all quotes, each doubled, in quotes.
-inline constexpr int TIDY_NAME_ROOM = 2 * 19 + 2;
+// The longest name: HURDAT2's field, wider than the cards'.
+inline constexpr int TIDY_NAME_ROOM = 19;
 
-// One fix, as the table writes it. Positions are in tenths of a degree, north and east
-// positive, the longitude in [-1800, 1800).
+// One fix, as the table writes it; its texts as the file gives them. Positions are in
+// tenths of a degree, north and east positive, the longitude in [-1800, 1800).
 struct tidy_fix {
-  char id[9];                 // basin, two-digit number, season: "AL122005"
-  char name[TIDY_NAME_ROOM];  // the name's field in the row: trimmed, quoted where CSV needs it
+  char id[9];                 // basin, two-digit number, season: "AL122005"; only the basin's
+                              // bytes are other than digits, and one of them can end it early
+  char name[TIDY_NAME_ROOM];  // the name without the blanks around it
   int name_length;
   std::int32_t season;
   std::int32_t year, month, day, hour, minute;  // UTC
@@ -32,16 +36,34 @@ struct tidy_fix {
   std::int32_t max_wind_radius;
 };
 
+// The id: eight characters, or fewer where a byte of the basin ends them early.
+inline std::string_view id_of(const tidy_fix &fix) { return {fix.id, fix.id[7] != '\0' ? 8 : std::strlen(fix.id)}; }
+inline std::string_view name_of(const tidy_fix &fix) { return {fix.name, static_cast<std::size_t>(fix.name_length)}; }
+
 // The header line, with its line feed.
 inline constexpr std::string_view tidy_header_line =
     "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
     "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
-// The longest row: every field at its widest, a name of 19 characters all quotes.
+inline constexpr int TIDY_COLUMNS = 24;
+
+// A time as the tables write it, "2005-08-29 11:10:00", each of its five numbers at its widest.
+inline constexpr std::size_t TIME_TEXT_ROOM = 5 * INT32_TEXT_ROOM + 7;
+
+// The longest row: each text quoted with every byte a quote (the time too, which never
+// is), each number at its widest, the commas and the line feed.
 inline constexpr std::size_t TIDY_ROW_ROOM = 512;
-// Sets the fix's name field from a name as a file writes it, blanks around it: trimmed,
-// and quoted where it holds a comma, a double quote or a line end. Made once per storm.
-void set_name_field(tidy_fix &fix, const char *name, int width);
-// Writes the fix's row with its line feed into out (TIDY_ROW_ROOM bytes); answers its length.
+static_assert(csv_field_room(sizeof tidy_fix::id - 1) + csv_field_room(TIDY_NAME_ROOM) + INT32_TEXT_ROOM +
+                      csv_field_room(TIME_TEXT_ROOM) + csv_field_room(sizeof tidy_fix::record) +
+                      csv_field_room(sizeof tidy_fix::status) + csv_field_room(sizeof tidy_fix::stage) +
+                      2 * TENTHS_TEXT_ROOM + (2 + HURDAT2_RADII + 1) * INT32_TEXT_ROOM + TIDY_COLUMNS <=
+                  TIDY_ROW_ROOM,
+              "the widest row fits its room");
+
+// Sets the fix's name from a name as a file writes it, blanks around it: trimmed. Made
+// once per storm.
+void set_name(tidy_fix &fix, const char *name, int width);
+// Writes the fix's row with its line feed into out (TIDY_ROW_ROOM bytes) in one pass;
+// answers its length.
 std::size_t format_tidy_row(const tidy_fix &fix, char *out);
 // A longitude in tenths of a degree, any number of turns either way, in [-1800, 1800).
 std::int32_t normalized_longitude(std::int32_t tenths);

@@ -96,8 +96,22 @@ void add_layout_damage(std::string_view text, std::vector<NamedTrack> &out) {
     copy[i].replace(column - 1, n, bytes);
     return joined(copy);
   };
+  // The bytes that CSV quotes, in a storm's texts: the fixes table's one pass quotes them as
+  // its general road does.
+  const std::pair<char, const char *> quoted[] = {{',', "comma"}, {'"', "quote"}, {'\r', "cr"}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string number = std::to_string(i + 1);
+    // Not on the first line, whose comma would make the file a table of another kind.
+    for (const auto &[byte, word] : quoted) {
+      const std::string one(1, byte);
+      if (i > 0 && is_header(lines[i])) {
+        out.push_back({name_of({"line-", number, "-basin-", word}), changed(i, 2, 1, one)});
+        out.push_back({name_of({"line-", number, "-name-", word}), changed(i, 27, 1, one)});
+      } else if (i > 0 && is_header(lines[i - 1])) {
+        out.push_back({name_of({"line-", number, "-record-", word}), changed(i, 17, 1, one)});
+        out.push_back({name_of({"line-", number, "-status-", word}), changed(i, 21, 1, one)});
+      }
+    }
     if (is_header(lines[i])) {
       out.push_back({name_of({"line-", number, "-re-saved"}), changed(i, 1, lines[i].size(), resaved(lines[i]))});
       const int count = std::atoi(lines[i].c_str() + 29);

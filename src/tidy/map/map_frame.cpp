@@ -72,32 +72,21 @@ void shape_extent(map_frame &f) {
 
 }  // namespace
 
-longitude_interval track_longitudes(std::span<const tidy_fix> fixes) {
-  std::int32_t lon = fixes.front().longitude;
-  longitude_interval span{lon, lon};
-  for (const tidy_fix &f : fixes.subspan(1)) {
-    lon = unwrapped(lon, f.longitude);
-    span.west = std::min(span.west, lon);
-    span.east = std::max(span.east, lon);
-  }
-  return span;
-}
-
-void begin_extent(track_extent &e) {
-  std::fill(std::begin(e.west), std::end(e.west), INT32_MAX);
-  std::fill(std::begin(e.east), std::end(e.east), INT32_MIN);
+void begin_extent(map_extent &e) {
+  std::fill(std::begin(e.west), std::end(e.west), INT64_MAX);
+  std::fill(std::begin(e.east), std::end(e.east), INT64_MIN);
   e.south = INT32_MAX;
   e.north = INT32_MIN;
   e.tracks = 0;
 }
 
-void add_track(track_extent &e, std::span<const tidy_fix> fixes) {
+void add_track(map_extent &e, std::span<const tidy_fix> fixes) {
   if (fixes.empty()) return;
   ++e.tracks;
   const longitude_interval span = track_longitudes(fixes);
-  const std::int64_t middle = floor_div(std::int64_t{span.west} + span.east, 2);
+  const std::int64_t middle = floor_div(span.west + span.east, 2);
   for (int i = 0; i < EXTENT_FRAMES; ++i) {
-    const auto turns = static_cast<std::int32_t>(-3600 * floor_div(middle - cut_of(i), 3600));
+    const std::int64_t turns = -3600 * floor_div(middle - cut_of(i), 3600);
     e.west[i] = std::min(e.west[i], span.west + turns);
     e.east[i] = std::max(e.east[i], span.east + turns);
   }
@@ -107,7 +96,7 @@ void add_track(track_extent &e, std::span<const tidy_fix> fixes) {
   }
 }
 
-map_frame fit_frame(const track_extent &e) {
+map_frame fit_frame(const map_extent &e) {
   map_frame f{};
   if (e.tracks == 0) {
     // No track: the world, its polar caps left out.
@@ -119,10 +108,10 @@ map_frame fit_frame(const track_extent &e) {
     int best = frame_preference(0);
     for (int k = 1; k < EXTENT_FRAMES; ++k) {
       const int i = frame_preference(k);
-      if (std::int64_t{e.east[i]} - e.west[i] < std::int64_t{e.east[best]} - e.west[best]) best = i;
+      if (e.east[i] - e.west[i] < e.east[best] - e.west[best]) best = i;
     }
-    f.west = e.west[best] / 10.0 - EXTENT_MARGIN;
-    f.east = e.east[best] / 10.0 + EXTENT_MARGIN;
+    f.west = static_cast<double>(e.west[best]) / 10.0 - EXTENT_MARGIN;
+    f.east = static_cast<double>(e.east[best]) / 10.0 + EXTENT_MARGIN;
     f.south = e.south / 10.0 - EXTENT_MARGIN;
     f.north = e.north / 10.0 + EXTENT_MARGIN;
   }

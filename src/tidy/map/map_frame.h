@@ -11,32 +11,21 @@
 #include <span>
 
 #include "tidy/tidy_table.h"
+#include "tidy/track_longitudes.h"
 
 // The tracks' extent so far. Each storm's longitudes are unwrapped (a step of more than
 // 180 degrees between fixes crosses 180), and its interval is placed, by whole turns, in
 // each of a few frames, each of which cuts the circle at a different meridian; the frame
 // with the narrowest union wins.
 inline constexpr int EXTENT_FRAMES = 12;
-struct track_extent {
-  std::int32_t west[EXTENT_FRAMES], east[EXTENT_FRAMES];  // tenths of a degree, unwrapped
+struct map_extent {
+  std::int64_t west[EXTENT_FRAMES], east[EXTENT_FRAMES];  // tenths of a degree, unwrapped
   std::int32_t south, north;
   long long tracks;  // storms with a fix
 };
 
-// A track's longitudes unwrapped from its first fix's, in tenths of a degree.
-struct longitude_interval {
-  std::int32_t west, east;
-};
-longitude_interval track_longitudes(std::span<const tidy_fix> fixes);
-// The longitude of each fix after the first, unwrapped: prev is the one before, unwrapped.
-inline std::int32_t unwrapped(std::int32_t prev, std::int32_t lon) {
-  while (lon - prev > 1800) lon -= 3600;
-  while (lon - prev < -1800) lon += 3600;
-  return lon;
-}
-
-void begin_extent(track_extent &e);
-void add_track(track_extent &e, std::span<const tidy_fix> fixes);
+void begin_extent(map_extent &e);
+void add_track(map_extent &e, std::span<const tidy_fix> fixes);
 
 // The picture's layout around the map frame, in pixels.
 inline constexpr double PICTURE_WIDTH = 1200;
@@ -53,7 +42,7 @@ struct map_frame {
   double width, height;             // the picture's
   double x_scale, y_scale;          // pixels per degree of longitude and of latitude
 };
-map_frame fit_frame(const track_extent &e);
+map_frame fit_frame(const map_extent &e);
 
 // A point's place in tenths of a pixel, its longitude in the frame's turn.
 inline std::int32_t x_tenths(const map_frame &f, double lon) {

@@ -1,49 +1,23 @@
-// The map's bytes: SVG text gathered in a small buffer before it goes to the output,
-// numbers in tenths of a pixel written with one decimal at most, path data in relative
-// steps, and text made safe for XML.
+// The map's bytes: SVG text gathered in a text buffer before it goes to the output, numbers
+// in tenths of a pixel written with one decimal at most, path data in relative steps, and
+// text made safe for XML.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "tidy/text_out.h"
-#include "tidy/tidy_table.h"
+#include "tidy/text/text_buffer.h"
 
-// Output gathered in a buffer of its own, flushed when full and when it goes.
-class svg_buffer {
- public:
-  explicit svg_buffer(const text_out &out) : out_(out) {}
-  svg_buffer(const svg_buffer &) = delete;
-  svg_buffer &operator=(const svg_buffer &) = delete;
-  ~svg_buffer() { flush(); }
-
-  void put(char c) {
-    if (n_ == sizeof bytes_) flush();
-    bytes_[n_++] = c;
-  }
-  void put(std::string_view text);
-  // A whole number.
-  void integer(long long value);
-  // Tenths as a decimal with one digit at most: 1234 is "123.4", -50 is "-5".
-  void tenths(std::int32_t value);
-  // Text for an element's content or an attribute's value: & < > " as references, bytes
-  // that are not UTF-8 read as Latin-1, control characters as '?'.
-  void escaped(std::string_view text);
-  void flush();
-
- private:
-  const text_out &out_;
-  std::size_t n_ = 0;
-  char bytes_[8192] = {};
-};
+// Text for an element's content or an attribute's value: & < > " as references, bytes
+// that are not UTF-8 read as Latin-1, control characters as '?'.
+void put_xml_text(text_buffer &b, std::string_view text);
 
 // Path data in tenths of a pixel: "M" to a point, then each point as its step from the
 // one before ("l" once, the steps after it in a row), so that the numbers stay short and
 // rounding adds up to nothing.
 class path_pen {
  public:
-  explicit path_pen(svg_buffer &b) : b_(b) {}
+  explicit path_pen(text_buffer &b) : b_(b) {}
   void move_to(std::int32_t x, std::int32_t y);
   void line_to(std::int32_t x, std::int32_t y);
   // A point drawn as a dot by a round cap: a step of length nothing.
@@ -59,14 +33,10 @@ class path_pen {
 
  private:
   void number(std::int32_t value);
-  svg_buffer &b_;
+  text_buffer &b_;
   std::int32_t x_ = 0, y_ = 0;
   std::int32_t start_x_ = 0, start_y_ = 0;  // the subpath's first point
   bool started_ = false;                    // the first point is given: the others are steps
   bool after_command_ = false;              // the last byte written is a command letter
   bool in_line_ = false;                    // an "l" is open: steps follow it with no letter
 };
-
-// The storm's name as it reads, from the name field of the table's rows (quoted there
-// where it holds a comma): "A, B" for "\"A, B\"". Writes at most room bytes; answers the length.
-std::size_t display_name(const tidy_fix &named, char *out, std::size_t room);
