@@ -6,9 +6,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-#include "io/bytes.h"
 #include "tidy/text/number_text.h"
 #include "tidy/text/text_out.h"
 
@@ -30,8 +30,7 @@ class text_buffer {
       out_(text);
       return;
     }
-    // Most are a few bytes: copied without a call.
-    copy_bytes(room(text.size()), text.data(), static_cast<int>(text.size()));
+    std::memcpy(room(text.size()), text.data(), text.size());
     n_ += text.size();
   }
   void integer(std::int64_t value) { end_at(put_integer(room(INT64_TEXT_ROOM), value)); }
