@@ -79,6 +79,18 @@ std::string card_rows(const std::string &basin) {
          "3 12:00:00,,TD,*,23.9,-103.1,30,1002,,,,,,,,,,,,,\n";
 }
 
+// ZELDA of the sample, its December card without a position: its January fixes are a year on.
+const std::string kDecember =
+    "00013 12/31/1991    2 12           ZELDA\n"
+    "00014 12/31*  0   0   0    0*  0   0   0    0*  0   0   0    0*  0   0   0    0\n"
+    "00015 01/01*186 516  45  999*190 524  40 1001E194 532  35 1004E198 540  30 1006\n"
+    "00016 TS\n";
+const std::string kDecemberRows =
+    "AL121991,ZELDA,1991,1992-01-01 00:00:00,,TS,*,18.6,-51.6,45,999,,,,,,,,,,,,,\n"
+    "AL121991,ZELDA,1991,1992-01-01 06:00:00,,TS,*,19,-52.4,40,1001,,,,,,,,,,,,,\n"
+    "AL121991,ZELDA,1991,1992-01-01 12:00:00,,EX,E,19.4,-53.2,35,1004,,,,,,,,,,,,,\n"
+    "AL121991,ZELDA,1991,1992-01-01 18:00:00,,EX,E,19.8,-54,30,1006,,,,,,,,,,,,,\n";
+
 const std::string kStormHeader =
     "id,basin,season,number,name,start,end,fixes,peak_wind_kt,peak_wind_time,min_pressure_mb,category,ace,landfalls,"
     "snbr,us_hit,us_category,max_intensity,us_impacts\n";
@@ -122,6 +134,7 @@ std::vector<TidyCase> tidy_cases() {
       {"Hurdat2", {"pacific.txt"}, kHeader + kPacificRows, "", 0},
       {"Hurdat2WithCrLfThenCards", {"pacific-crlf.txt", "ana.trk"}, kHeader + kPacificRows + card_rows("AL"), "", 0},
       {"CardsOfAnotherBasin", {"--card-basin", "EP", "ana.trk"}, kHeader + card_rows("EP"), "", 0},
+      {"DecemberCardWithoutAPosition", {"december.trk"}, kHeader + kDecemberRows, "", 0},
       {"StandardInput", {"-"}, kHeader + kPacificRows, "", 0},
       // Read by their comma-separated fields, the same rows.
       {"ResavedBySpreadsheet", {"resaved.txt", "resaved-crlf.txt"}, kHeader + kPacificRows + kPacificRows, "", 0},
@@ -269,6 +282,7 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("pacific.txt", kPacific);
   dir.write("pacific-crlf.txt", e2e::with_crlf(kPacific));
   dir.write("ana.trk", kCards);
+  dir.write("december.trk", kDecember);
   dir.write("bad-wind.txt", replaced(kPacific, "106.4W,  45,", "106.4W,  4x,"));
   dir.write("resaved.txt", squeezed(kPacific));
   dir.write("resaved-crlf.txt", e2e::with_crlf(squeezed(kPacific)));

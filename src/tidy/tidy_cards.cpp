@@ -64,7 +64,10 @@ struct card_steps {
     if (!begin_storm(run, storm.named, true)) return;
     set_card_extras(extras);
     for (int j = 1; j <= fix_count; ++j) {
-      if (!fix_has_row(fixes(j))) continue;
+      if (!fix_has_row(fixes(j))) {
+        pass_card_fix(storm, fixes(j));
+        continue;
+      }
       tidy_from_card(storm, fixes(j), row);
       take_fix(run, row);
     }

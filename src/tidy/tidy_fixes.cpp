@@ -18,6 +18,13 @@ void storm_id(const char *basin, int number, int year, tidy_fix &out) { hurdat2_
 
 std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == missing ? TIDY_MISSING : value; }
 
+// The cards date each fix by month and day in the storm's year: a card whose month comes
+// before that of the card before it, with a position or not, is in the next year.
+void follow_card_month(card_storm &s, int month) {
+  if (s.last_month != 0 && month < s.last_month) ++s.year;
+  s.last_month = month;
+}
+
 }  // namespace
 
 void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h) {
@@ -60,10 +67,7 @@ void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h) {
 void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
   out = s.named;
   out.season = s.header->year;
-  // The cards date each fix by month and day in the storm's year: a month before the one
-  // of the fix before it is in the next year.
-  if (s.last_month != 0 && o.month < s.last_month) ++s.year;
-  s.last_month = o.month;
+  follow_card_month(s, o.month);
   out.year = s.year;
   out.month = o.month;
   out.day = o.day;
@@ -80,6 +84,8 @@ void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out) {
   for (std::int32_t &radius : out.radii) radius = TIDY_MISSING;
   out.max_wind_radius = TIDY_MISSING;
 }
+
+void pass_card_fix(card_storm &s, const Observation &o) { follow_card_month(s, o.month); }
 
 void status_from_stage(char stage, int wind, char status[2]) {
   std::string_view code = "  ";

@@ -19,13 +19,15 @@ void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat
 struct card_storm {
   tidy_fix named;  // the id and name every fix of the storm carries
   const StormHeader *header;
-  int last_month;  // the month of the storm's fix before, 0 before the first
-  int year;        // the year of that fix
+  int last_month;  // the month of the storm's card before, 0 before the first
+  int year;        // the year of that card
 };
 // Starts a storm of card fixes; basin is the one the cards do not carry: "AL", "EP", "CP".
 void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h);
 // A card fix (one with a row in trakcsv's table) of the storm.
 void tidy_from_card(card_storm &s, const Observation &o, tidy_fix &out);
+// A card fix without a row: its card's month still dates the fixes after it.
+void pass_card_fix(card_storm &s, const Observation &o);
 
 // The status the cards' stage flag and wind make: a tropical flag (*) is TD below 34 kt,
 // TS below 64 and HU from 64; a subtropical one (S) SD below 34 and SS from 34; E is EX,
