@@ -419,6 +419,25 @@ std::vector<CheckCase> check_cases() {
            quoted_report(26, "Bad value during integer read") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
+      // A tab in a card that fails is named, also where it moves no column, or stands after the field.
+      {"TabBeforeAFailingFieldMovesNoColumn", with_bytes(kClean, 2, 24, "\t10x0"),
+       std::string(
+           "t.trk:2:25: error: the pressure of the 0000 fix of daily card 1 of storm 1 (GUSTAV, header card at line 1) "
+           "holds \"10x0\", which is not an integer; the line has a tab character at column 24, which trakcsv reads "
+           "as one column, as an editor shows it; trakcsv stops here, after 0 storms and 0 rows, with status 2 and "
+           "the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+      {"TabAfterAFailingField", with_bytes(with_bytes(kClean, 2, 25, "10x0"), 2, 41, "\t"),
+       std::string(
+           "t.trk:2:25: error: the pressure of the 0000 fix of daily card 1 of storm 1 (GUSTAV, header card at line 1) "
+           "holds \"10x0\", which is not an integer; the line has a tab character at column 41: an editor shows what "
+           "follows it from column 49, trakcsv reads it from column 42, so the fields after it are read from the "
+           "wrong columns; trakcsv stops here, after 0 storms and 0 rows, with status 2 and the report:\n") +
+           quoted_report(26, "Bad value during integer read") +
+           "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
       {"NameFieldCutsAUtf8Letter",
        with_replaced(kClean, 6, 36, 3,
                      "JOS\xC3\x89 MAR\xC3\x8D"

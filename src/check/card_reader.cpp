@@ -385,12 +385,17 @@ void report_failure(reader_state &r, const ObservationTable &table) {
                       shape.shift > 0 ? "right" : "left", date_first, date_last);
       add("%s", shifted);
     }
-    // A tab before the field that moves the columns explains what the field holds; one in
-    // the field is in the bytes quoted.
+    // A tab in a card that fails is named: the first before the field, which may have moved
+    // it, or else the first of the line, unless it is in the field, whose bytes are quoted.
     char tab[320];
     bool moves = false;
-    if (p.line == r.card_at.line && tab_before(r, c, p.column, tab, sizeof tab, &moves) >= 0 && moves)
-      add("; the line has %s", tab);
+    const bool on_card_line = p.line == r.card_at.line;
+    int tab_at = on_card_line ? tab_before(r, c, p.column, tab, sizeof tab, &moves) : -1;
+    if (tab_at < 0) {
+      tab_at = tab_before(r, c, r.card_at.column + c.view.length, tab, sizeof tab, &moves);
+      if (tab_at >= 0 && on_card_line && r.card_at.column + tab_at < p.column + n) tab_at = -1;
+    }
+    if (tab_at >= 0) add("; the line has %s", tab);
     predict_stop(r, p.line, p.column, what);
     return;
   }
