@@ -978,6 +978,15 @@ std::vector<BadInputCase> bad_input_cases() {
       {"NoArgument", {}, "", "trakcsv-check: no track file given\n" + kTryHelp, 2},
       {"TwoFiles", {"a.trk", "b.trk"}, "", "trakcsv-check: one track file only; also given: b.trk\n" + kTryHelp, 2},
       {"UnknownOption", {"--fast", "a.trk"}, "", "trakcsv-check: unknown option --fast\n" + kTryHelp, 2},
+      // Options may follow the file, as GNU programs take them, up to "--".
+      {"UnknownOptionAfterTheFile", {"a.trk", "--fast"}, "", "trakcsv-check: unknown option --fast\n" + kTryHelp, 2},
+      {"DoubleDashEndsTheOptions",
+       {"--", "--notes"},
+       "--notes: error: cannot open the file: No such file or directory; trakcsv writes its line \" cannot open "
+       "track file\" and the name on standard output, with status 0\n--notes: trakcsv cannot open it; 1 error, 0 "
+       "warnings, 0 notes\n",
+       "",
+       2},
       {"Version", {"--version"}, "trakcsv-check " TRAKCSV_VERSION "\n", "", 0},
   };
 }

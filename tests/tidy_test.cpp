@@ -212,6 +212,18 @@ std::vector<TidyCase> tidy_cases() {
        "trakcsv-tidy: --card-basin takes AL, EP or CP, not: XX\n" + kTryHelp,
        2},
       {"UnknownOption", {"--fast", "ana.trk"}, "", "trakcsv-tidy: unknown option --fast\n" + kTryHelp, 2},
+      // Options before, between and after the files, as GNU programs take them, up to "--".
+      {"OptionsAfterTheFiles",
+       {"pacific.txt", "--storms", "ana.trk", "--storm", "cp021957"},
+       kStormHeader + kPacificStorms.substr(kPacificStorms.find("CP")),
+       "",
+       0},
+      {"UnknownOptionAfterTheFiles", {"ana.trk", "--fast"}, "", "trakcsv-tidy: unknown option --fast\n" + kTryHelp, 2},
+      {"DoubleDashEndsTheOptions",
+       {"--storms", "--", "-pacific.txt", "-"},
+       kStormHeader + kPacificStorms + kPacificStorms,
+       "",
+       0},
       {"Version", {"--version"}, "trakcsv-tidy " TRAKCSV_VERSION "\n", "", 0},
       // The storm table, and the storms chosen for any output.
       {"Storms", {"--storms", "pacific.txt", "ana.trk"}, kStormHeader + kPacificStorms + kAnaStorm, "", 0},
@@ -224,6 +236,24 @@ std::vector<TidyCase> tidy_cases() {
        {"--season", "1949-1950", "--basin", "EP", "pacific.txt", "ana.trk"},
        kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
        "",
+       0},
+      {"BasinsInSmallLetters",
+       {"--basin", "cp", "--card-basin", "cp", "pacific.txt", "ana.trk"},
+       kHeader + kPacificRows.substr(kPacificRows.find("CP")) + card_rows("CP"),
+       "",
+       0},
+      // A choice that no storm meets: a valid empty output, and a warning that names it.
+      {"SeasonAndBasinChooseNoStorm",
+       {"--season", "2005", "--basin", "al", "pacific.txt"},
+       kHeader,
+       "trakcsv-tidy: warning: no storm of the files is chosen by --season 2005 --basin AL, so the output holds no "
+       "storm\n",
+       0},
+      {"StormInTheFilesNotInTheSeasons",
+       {"--geojson", "--storm", "EP011949", "--season", "1950-1957", "pacific.txt"},
+       "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n",
+       "trakcsv-tidy: warning: no storm of the files is chosen by --storm EP011949 --season 1950-1957, so the output "
+       "holds no storm\n",
        0},
       {"StormNotInTheFiles",
        {"--storms", "--storm", "EP011949", "--storm", "AL011991", "pacific.txt"},
@@ -282,6 +312,7 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("pacific.txt", kPacific);
   dir.write("pacific-crlf.txt", e2e::with_crlf(kPacific));
   dir.write("ana.trk", kCards);
+  dir.write("-pacific.txt", kPacific);
   dir.write("december.trk", kDecember);
   dir.write("bad-wind.txt", replaced(kPacific, "106.4W,  45,", "106.4W,  4x,"));
   dir.write("resaved.txt", squeezed(kPacific));

@@ -26,7 +26,7 @@ constexpr const char usage[] =
     "usage: trakcsv-check [--notes] TRACKFILE\n"
     "Checks a best-track file as trakcsv reads it (a HURDAT2 file as trakcsv-tidy reads it)\n"
     "and prints one diagnostic a line, FILE:LINE:COLUMN: error|warning|note: message, then\n"
-    "a summary. TRACKFILE - reads standard input.\n"
+    "a summary. TRACKFILE - reads standard input. Options may follow the file; -- ends them.\n"
     "\n"
     "  --notes    also print a note for each use of the archive's conventions (pressure 0,\n"
     "             the stage flag D, longitudes past 180, ...); the summary counts them always\n"

@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -42,13 +44,18 @@ bool choose_seasons(storm_choice &c, const char *seasons) {
   return true;
 }
 
-bool known_basin(const char *basin) {
-  return std::strcmp(basin, "AL") == 0 || std::strcmp(basin, "EP") == 0 || std::strcmp(basin, "CP") == 0;
+const char *known_basin(const char *basin) {
+  for (const char *known : {"AL", "EP", "CP"})
+    if (std::strlen(basin) == 2 && std::toupper(static_cast<unsigned char>(basin[0])) == known[0] &&
+        std::toupper(static_cast<unsigned char>(basin[1])) == known[1])
+      return known;
+  return nullptr;
 }
 
 bool choose_basin(storm_choice &c, const char *basin) {
-  if (!known_basin(basin)) return false;
-  std::memcpy(c.basin, basin, 3);
+  const char *known = known_basin(basin);
+  if (known == nullptr) return false;
+  std::memcpy(c.basin, known, 3);
   return true;
 }
 
@@ -61,5 +68,30 @@ bool storm_chosen(storm_choice &c, const tidy_fix &named) {
     }
   }
   if (c.first_season != 0 && (named.season < c.first_season || named.season > c.last_season)) return false;
-  return chosen && (c.basin[0] == '\0' || std::strncmp(named.id, c.basin, 2) == 0);
+  chosen = chosen && (c.basin[0] == '\0' || std::strncmp(named.id, c.basin, 2) == 0);
+  if (chosen) ++c.storms_chosen;
+  return chosen;
+}
+
+bool choice_made(const storm_choice &c) { return c.id_count > 0 || c.first_season != 0 || c.basin[0] != '\0'; }
+
+int choice_text(const storm_choice &c, char *out, int room) {
+  int n = 0;
+  out[0] = '\0';
+  const auto add = [&](const char *option, const char *value) {
+    if (n < room)
+      n += std::snprintf(out + n, static_cast<std::size_t>(room - n), "%s%s %s", n == 0 ? "" : " ", option, value);
+  };
+  for (int i = 0; i < c.id_count; ++i) add("--storm", c.ids[i]);
+  if (c.first_season != 0) {
+    char seasons[24];
+    if (c.last_season != c.first_season)
+      std::snprintf(seasons, sizeof seasons, "%d-%d", static_cast<int>(c.first_season),
+                    static_cast<int>(c.last_season));
+    else
+      std::snprintf(seasons, sizeof seasons, "%d", static_cast<int>(c.first_season));
+    add("--season", seasons);
+  }
+  if (c.basin[0] != '\0') add("--basin", c.basin);
+  return n < room ? n : room - 1;
 }

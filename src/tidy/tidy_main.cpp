@@ -27,7 +27,7 @@ constexpr const char usage[] =
     "Reads best-track files, in the HURDAT2 layout or the card layout that trakcsv reads, and\n"
     "writes on standard output one table of their fixes: CSV, one row per fix, UTC times, signed\n"
     "decimal degrees (north and east positive), an empty field for a missing value.\n"
-    "FILE - reads standard input.\n"
+    "FILE - reads standard input. Options may follow the files; -- ends them.\n"
     "\n"
     "Output, instead of the fixes:\n"
     "  --storms         a table of the storms, one row each: span, peak wind, lowest pressure,\n"
@@ -67,11 +67,11 @@ const tidy_output *output_of(const char *arg) {
 // The value of an option that takes one; false after its usage message.
 bool take_value(tidy_run &run, const char *option, const char *value) {
   if (std::strcmp(option, "--card-basin") == 0) {
-    if (!known_basin(value)) {
+    run.card_basin = known_basin(value);
+    if (run.card_basin == nullptr) {
       say_usage_error("--card-basin takes AL, EP or CP, not: ", value);
       return false;
     }
-    run.card_basin = value;
     return true;
   }
   if (std::strcmp(option, "--basin") == 0 && !choose_basin(run.choice, value)) {
@@ -97,12 +97,19 @@ int main(int argc, char **argv) {
 
   static tidy_run run{"AL", OUTPUT_FIXES, false, {}, 0};
   bool output_named = false;
-  int first_file = argc;
+  // As GNU programs take them: options before, between and after the files, up to "--";
+  // "-" alone is standard input. The files are gathered in order from argv[1].
+  bool options_end = false;
+  int files = 0;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
+    if (options_end || arg[0] != '-' || arg[1] == '\0') {
+      argv[++files] = argv[i];
+      continue;
+    }
     if (std::strcmp(arg, "--") == 0) {
-      first_file = i + 1;
-      break;
+      options_end = true;
+      continue;
     }
     if (std::strcmp(arg, "--help") == 0) {
       quote_plain(usage);
@@ -131,14 +138,10 @@ int main(int argc, char **argv) {
       if (!take_value(run, arg, value)) return 2;
       continue;
     }
-    if (arg[0] == '-' && arg[1] != '\0') {
-      say_usage_error("unknown option ", arg);
-      return 2;
-    }
-    first_file = i;
-    break;
+    say_usage_error("unknown option ", arg);
+    return 2;
   }
-  if (first_file >= argc) {
+  if (files == 0) {
     say_usage_error("no file given", "");
     return 2;
   }
@@ -146,7 +149,7 @@ int main(int argc, char **argv) {
     say_usage_error("--points goes with --geojson", "");
     return 2;
   }
-  const bool read_all = tidy_files(run, argv + first_file, argc - first_file);
+  const bool read_all = tidy_files(run, argv + 1, files);
   if (!finish_output()) {
     st_printf("trakcsv-tidy: cannot write the table: %s\n", get_oserror());
     return 2;

@@ -80,13 +80,19 @@ bool tidy_pass(tidy_run &run, char **paths, int count, map_pass pass, file_readi
   return read_all;
 }
 
-// Each chosen id that no storm of the files carried, said; false for any.
-bool every_id_found(const storm_choice &c) {
+// Each chosen id that no storm of the files carried, said as an error; false for any. A
+// choice that no storm met otherwise gives a valid empty output, and a warning.
+bool choice_met(const storm_choice &c) {
   bool all = true;
   for (int i = 0; i < c.id_count; ++i) {
     if (c.found[i]) continue;
     st_printf("trakcsv-tidy: error: storm %s is not in the files\n", c.ids[i]);
     all = false;
+  }
+  if (all && choice_made(c) && c.storms_chosen == 0) {
+    char chosen[MAX_CHOSEN_IDS * 20];
+    choice_text(c, chosen, sizeof chosen);
+    st_printf("trakcsv-tidy: warning: no storm of the files is chosen by %s, so the output holds no storm\n", chosen);
   }
   return all;
 }
@@ -96,11 +102,11 @@ bool every_id_found(const storm_choice &c) {
 bool tidy_files(tidy_run &run, char **paths, int count) {
   std::vector<int> copies(static_cast<std::size_t>(count), -1);
   if (run.output != OUTPUT_SVG)
-    return tidy_pass(run, paths, count, MAP_DRAW, ONE_READING, copies.data()) && every_id_found(run.choice);
+    return tidy_pass(run, paths, count, MAP_DRAW, ONE_READING, copies.data()) && choice_met(run.choice);
   // The map is fitted to the tracks before any is drawn: the first pass plans it, the
   // second draws it, as far as the first could read.
   const bool read_all = tidy_pass(run, paths, count, MAP_PLAN, FIRST_OF_TWO, copies.data());
-  const bool found = read_all && every_id_found(run.choice);
+  const bool found = read_all && choice_met(run.choice);
   if (!read_all || found) tidy_pass(run, paths, count, MAP_DRAW, SECOND_OF_TWO, copies.data());
   for (const int copy : copies) release_track_copy(copy);
   return read_all && found;
