@@ -6,7 +6,9 @@
 #     Atlantic HURDAT2 file given), then the recipe, which must print the answers below;
 #     the page must state the same answers in its block <!-- answer: tidy -->.
 #   storms-sqlite, storms-duckdb: the block that makes atlantic-storms.csv, the storm
-#     table, then the recipe: the seasons with the most energy, as <!-- answer: storms -->.
+#     table, then the recipe: the seasons with the most energy, as <!-- answer: storms -->;
+#     SQLite's then the storms with the highest peak wind, which sort as numbers only where
+#     the table's types are declared, as <!-- answer: storms-peak -->.
 #   geojson-python: the block that makes atlantic-2005.geojson, then the recipe: the
 #     season's storms with the most energy, as <!-- answer: geojson -->.
 #   duckdb-types: sample-tidy.csv made of the card file given (examples/sample.trk); the
@@ -34,7 +36,7 @@ skip() {
 }
 
 # Each recipe: the page's blocks it takes, each with the file name it is saved as, the
-# command that runs it, and the page's block of its answers.
+# command that runs it, and the page's blocks of its answers, one after the other.
 answer=tidy
 case $recipe in
   sqlite) tool=sqlite3 blocks=(tidy-table:table.sh tidy-sqlite:recipe.sh) run=(sh recipe.sh) ;;
@@ -46,7 +48,8 @@ case $recipe in
     tool=node blocks=(tidy-duckdb-types:types.sql duckdb-node:run-sql.mjs) run=(node run-sql.mjs types.sql)
     answer= ;;
   storms-sqlite)
-    tool=sqlite3 blocks=(storms-table:table.sh storms-sqlite:recipe.sh) run=(sh recipe.sh) answer=storms ;;
+    tool=sqlite3 blocks=(storms-table:table.sh storms-sqlite:recipe.sh) run=(sh recipe.sh)
+    answer="storms storms-peak" ;;
   storms-duckdb)
     tool=node blocks=(storms-table:table.sh storms-duckdb:storms.sql duckdb-node:run-sql.mjs)
     run=(node run-sql.mjs storms.sql) answer=storms ;;
@@ -87,6 +90,13 @@ pressure_mb|BIGINT"
 $column|VARCHAR"
     done ;;
   duckdb-types:*) echo "duckdb-types takes examples/sample.trk"; exit 2 ;;
+  storms-sqlite:hurdat2-atl-1851-2025-reconstructed.txt)
+    expected='1933|20|258.5700
+2005|31|250.1275
+1893|12|231.1475
+ALLEN|1980|165
+MELISSA|2025|165
+UNNAMED|1935|160' ;;
   storms-*:hurdat2-atl-1851-2025-reconstructed.txt)
     expected='1933|20|258.5700
 2005|31|250.1275
@@ -117,7 +127,10 @@ block() {
 }
 
 if [ -n "$answer" ]; then
-  stated=$(block answer "$answer")
+  stated=
+  for name in $answer; do
+    stated=${stated:+$stated$'\n'}$(block answer "$name")
+  done
   if [ "$stated" != "$expected" ]; then
     echo "FAILED: $page states the answers"
     printf '%s\n' "$stated"
