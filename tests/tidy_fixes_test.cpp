@@ -141,8 +141,8 @@ TEST(TidyFromCards, MendsYearPressureAndLongitude) {
       card_fix(1, 1, 0, 24.6f, 185.5f, 30, 1002, 'E'),
   };
   const std::string_view rows[] = {
-      "AL282005,ZETA,2005,2005-12-31 18:00:00,,TS,*,24.5,-35,45,,,,,,,,,,,,,,\n",
-      "AL282005,ZETA,2005,2006-01-01 00:00:00,,EX,E,24.6,174.5,30,1002,,,,,,,,,,,,,\n",
+      "AL2005C28,ZETA,2005,2005-12-31 18:00:00,,TS,*,24.5,-35,45,,,,,,,,,,,,,,\n",
+      "AL2005C28,ZETA,2005,2006-01-01 00:00:00,,EX,E,24.6,174.5,30,1002,,,,,,,,,,,,,\n",
   };
   for (int i = 0; i < 2; ++i) {
     tidy_fix out;
@@ -152,7 +152,7 @@ TEST(TidyFromCards, MendsYearPressureAndLongitude) {
   tidy_fix out;
   begin_card_storm(storm, "EP", h);
   tidy_from_card(storm, fixes[1], out);
-  EXPECT_EQ(std::string_view(out.id), "EP282005");
+  EXPECT_EQ(id_of(out), "EP2005C28");
   EXPECT_EQ(out.year, 2005) << "a new storm starts in its own year";
 }
 

@@ -70,7 +70,7 @@ const std::string kCards =
     "00011 07/03*2331007  55  993*2361019  45  997*2391031  30 1002*  0   0   0    0\n"
     "00012 TS\n";
 std::string card_rows(const std::string &basin) {
-  const std::string id = basin + "031991,ANA,1991,1991-07-0";
+  const std::string id = basin + "1991C03,ANA,1991,1991-07-0";
   return id + "2 00:00:00,,TS,*,22.1,-96.5,35,1004,,,,,,,,,,,,,\n" + id +
          "2 06:00:00,,TS,*,22.4,-97.6,40,1001,,,,,,,,,,,,,\n" + id +
          "2 12:00:00,,TS,*,22.7,-98.5,45,999,,,,,,,,,,,,,\n" + id + "2 18:00:00,,TS,*,23,-99.6,50,996,,,,,,,,,,,,,\n" +
@@ -100,7 +100,36 @@ const std::string kPacificStorms =
     "EP011949,EP,1949,1,UNNAMED,1949-06-11 00:00:00,1949-06-11 06:00:00,2,45,1949-06-11 00:00:00,,0,0.4050,0,,,,,\n"
     "CP021957,CP,1957,2,IONE 2,1957-09-09 12:00:00,1957-09-09 18:00:00,2,75,1957-09-09 12:00:00,950,1,0.5625,1,,,,,\n";
 const std::string kAnaStorm =
-    "AL031991,AL,1991,3,ANA,1991-07-02 00:00:00,1991-07-03 12:00:00,7,55,1991-07-03 00:00:00,993,0,1.2400,,,,,TS,\n";
+    "AL1991C03,AL,1991,3,ANA,1991-07-02 00:00:00,1991-07-03 12:00:00,7,55,1991-07-03 00:00:00,993,0,1.2400,,,,,TS,\n";
+
+// One storm, one id: KATRINA and LEE 2005 as the card archive has them (numbered 11 and 12,
+// which are other storms' numbers in HURDAT2) and as the Atlantic HURDAT2 file has them.
+const std::string kKatrinaLeeCards =
+    "65740 08/23/2005 M= 1 11 SNBR=1360 KATRINA     XING=1 SSS=3\n"
+    "65745 08/23*  0   0   0    0*  0   0   0    0*  0   0   0    0*231 751  30 1008*\n"
+    "65790 HRCFL1BFL1 LA3 MS3 AL1\n"
+    "65795 08/28/2005 M= 1 12 SNBR=1361 LEE         XING=0 SSS=0\n"
+    "65800 08/28*  0   0   0    0*  0   0   0    0*140 451  25 1009*149 464  25 1007*\n"
+    "65835 TS\n";
+const std::string kKatrinaLeeHurdat2 =
+    "AL122005,            KATRINA,      1,\n"
+    "20050823, 1800,  , TD, 23.1N,  75.1W,  30, 1008,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    "
+    "0,    0, -999\n"
+    "AL132005,                LEE,      1,\n"
+    "20050828, 1200,  , TD, 14.0N,  45.1W,  25, 1009,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    "
+    "0,    0, -999\n";
+// Their storm rows, from the cards and from HURDAT2: the same id, each storm one.
+const std::string kKatrinaCardStorm =
+    "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-23 18:00:00,1,30,2005-08-23 18:00:00,1008,,0.0000,,1360,1,"
+    "3,HR,CFL1BFL1 LA3 MS3 AL1\n";
+const std::string kLeeCardStorm =
+    "AL132005,AL,2005,13,LEE,2005-08-28 12:00:00,2005-08-28 18:00:00,2,25,2005-08-28 12:00:00,1007,,0.0000,,1361,0,0,"
+    "TS,\n";
+const std::string kKatrinaHurdat2Storm =
+    "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-23 18:00:00,1,30,2005-08-23 "
+    "18:00:00,1008,,0.0000,0,,,,,\n";
+const std::string kLeeHurdat2Storm =
+    "AL132005,AL,2005,13,LEE,2005-08-28 12:00:00,2005-08-28 12:00:00,1,25,2005-08-28 12:00:00,1009,,0.0000,0,,,,,\n";
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
   return text.replace(text.find(from), from.size(), to);
@@ -291,10 +320,28 @@ std::vector<TidyCase> tidy_cases() {
        "trakcsv-tidy: --season takes a year or two joined by a dash, such as 2005 or 1990-1999, not: 2005-19\n" +
            kTryHelp,
        2},
+      // One storm, one id: the card archive's storms under their HURDAT2 ids, any other card
+      // storm under its own form (ANA of the sample), chosen by either.
+      {"CardStormsUnderTheirHurdat2Ids",
+       {"--storms", "katrina-lee.trk", "katrina-lee.txt", "ana.trk"},
+       kStormHeader + kKatrinaCardStorm + kLeeCardStorm + kKatrinaHurdat2Storm + kLeeHurdat2Storm + kAnaStorm,
+       "",
+       0},
+      {"CardStormChosenByItsHurdat2Id",
+       {"--storms", "--storm", "al122005", "katrina-lee.trk", "katrina-lee.txt", "ana.trk"},
+       kStormHeader + kKatrinaCardStorm + kKatrinaHurdat2Storm,
+       "",
+       0},
+      {"CardStormChosenByItsOwnId",
+       {"--storm", "AL1991c03", "katrina-lee.trk", "ana.trk"},
+       kHeader + card_rows("AL"),
+       "",
+       0},
       {"BadStormId",
        {"--storm", "AL12005", "pacific.txt"},
        "",
-       "trakcsv-tidy: --storm takes a storm id of two letters and six digits, such as AL122005, not: AL12005\n" +
+       "trakcsv-tidy: --storm takes a storm id such as AL122005, or a card storm's own such as AL1933C07, not: "
+       "AL12005\n" +
            kTryHelp,
        2},
       {"BadBasin",
@@ -321,6 +368,8 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("no-comma.txt", replaced(kPacific, "20.1N, 179.8W", "20.1N  179.8W"));
   dir.write("cut.txt", replaced(kPacific, "106.4W,  45, -999, -999", "106.4W,  45, -999\n"));
   dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));
+  dir.write("katrina-lee.trk", kKatrinaLeeCards);
+  dir.write("katrina-lee.txt", kKatrinaLeeHurdat2);
   dir.write("bad-card.trk", replaced(kCards, "2331007  55", "2331007  5O"));
   dir.write("utf16.txt", std::string("\xff\xfe"
                                      "A\0L\0"
@@ -593,7 +642,7 @@ TEST(TidyRealData, StormTablesOfThePublishedFiles) {
   };
   const Case cases[] = {
       {"hurdat-atl-1851-2010.txt", 1446,
-       "AL112005,AL,2005,11,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,31,150,2005-08-28 18:00:00,902,5,20.0050,,"
+       "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,31,150,2005-08-28 18:00:00,902,5,20.0050,,"
        "1360,1,3,HR,CFL1BFL1 LA3 MS3 AL1"},
       {"hurdat2-atl-1851-2025-reconstructed.txt", 2004,
        "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,34,150,2005-08-28 18:00:00,902,5,20.0050,3,"

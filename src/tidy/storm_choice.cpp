@@ -18,12 +18,15 @@ bool season_in(std::string_view text, std::int32_t &season) {
 }  // namespace
 
 bool choose_storm_id(storm_choice &c, const char *id) {
-  if (std::strlen(id) != 8 || c.id_count == MAX_CHOSEN_IDS) return false;
-  char upper[9]{};
-  for (int i = 0; i < 8; ++i) {
+  const std::size_t length = std::strlen(id);
+  if ((length != 8 && length != 9) || c.id_count == MAX_CHOSEN_IDS) return false;
+  // A card storm's own id has its C where HURDAT2's has the season's last digit.
+  const std::size_t card_mark = length == 9 ? 6 : length;
+  char upper[10]{};
+  for (std::size_t i = 0; i < length; ++i) {
     const auto ch = static_cast<unsigned char>(id[i]);
-    if (i < 2 ? std::isalpha(ch) == 0 : std::isdigit(ch) == 0) return false;
     upper[i] = static_cast<char>(std::toupper(ch));
+    if (i < 2 ? std::isalpha(ch) == 0 : i == card_mark ? upper[i] != 'C' : std::isdigit(ch) == 0) return false;
   }
   std::memcpy(c.ids[c.id_count], upper, sizeof upper);
   c.found[c.id_count++] = false;
@@ -62,7 +65,7 @@ bool choose_basin(storm_choice &c, const char *basin) {
 bool storm_chosen(storm_choice &c, const tidy_fix &named) {
   bool chosen = c.id_count == 0;
   for (int i = 0; i < c.id_count; ++i) {
-    if (std::strncmp(named.id, c.ids[i], 8) == 0) {
+    if (id_of(named) == c.ids[i]) {
       c.found[i] = true;
       chosen = true;
     }

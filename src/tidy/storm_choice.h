@@ -9,7 +9,7 @@
 inline constexpr int MAX_CHOSEN_IDS = 256;
 
 struct storm_choice {
-  char ids[MAX_CHOSEN_IDS][9];  // "AL122005": basin, number, season
+  char ids[MAX_CHOSEN_IDS][10];  // "AL122005": basin, number, season; or a card storm's "AL1933C07"
   bool found[MAX_CHOSEN_IDS];
   int id_count;
   std::int32_t first_season, last_season;  // 0 for any
@@ -18,7 +18,7 @@ struct storm_choice {
 };
 
 // What an argument asks for; false for one that is not of its form.
-bool choose_storm_id(storm_choice &c, const char *id);      // two letters, six digits
+bool choose_storm_id(storm_choice &c, const char *id);      // two letters, six digits; or four, C, two
 bool choose_seasons(storm_choice &c, const char *seasons);  // "2005" or "2004-2006"
 bool choose_basin(storm_choice &c, const char *basin);      // AL, EP or CP, in either case
 // The basin named, one of the three the files hold, in capitals ("AL", "EP" or "CP"),

@@ -144,8 +144,10 @@ void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_
   m.text("id", id);
   m.text("basin", id.substr(0, 2));
   m.number("season", n.season);
+  // The two digits after the basin, or after the C of a card storm's own id.
   int number = 0;
-  if (id.size() >= 4) std::from_chars(id.data() + 2, id.data() + 4, number);
+  const std::size_t digits = id.size() == 9 && id[6] == 'C' ? 7 : 2;
+  if (id.size() >= digits + 2) std::from_chars(id.data() + digits, id.data() + digits + 2, number);
   m.number("number", number);
   m.text("name", name_of(n));
   if (s.fixes > 0) {

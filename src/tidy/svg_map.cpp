@@ -67,8 +67,10 @@ std::size_t title_of(const map_plan &plan, char *out, std::size_t room) {
   if (plan.storms == 0) return static_cast<std::size_t>(std::snprintf(out, room, "No storms"));
   if (plan.storms == 1) {
     const std::string_view name = name_of(plan.single);
-    return static_cast<std::size_t>(std::snprintf(out, room, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
-                                                  static_cast<int>(plan.single.season), plan.single.id));
+    const std::string_view id = id_of(plan.single);
+    return static_cast<std::size_t>(std::snprintf(out, room, "%.*s %d (%.*s)", static_cast<int>(name.size()),
+                                                  name.data(), static_cast<int>(plan.single.season),
+                                                  static_cast<int>(id.size()), id.data()));
   }
   int n = std::snprintf(out, room, "%lld storms, %d", plan.storms, static_cast<int>(plan.first_season));
   if (plan.last_season != plan.first_season)
@@ -460,8 +462,9 @@ void draw_storm(map_plan &plan, const storm_summary &s, std::span<const tidy_fix
   b.put("<g><title>");
   char title[64];
   const std::string_view name = name_of(s.named);
-  const int k = std::snprintf(title, sizeof title, "%.*s %d (%s)", static_cast<int>(name.size()), name.data(),
-                              static_cast<int>(s.named.season), s.named.id);
+  const std::string_view id = id_of(s.named);
+  const int k = std::snprintf(title, sizeof title, "%.*s %d (%.*s)", static_cast<int>(name.size()), name.data(),
+                              static_cast<int>(s.named.season), static_cast<int>(id.size()), id.data());
   put_xml_text(b, std::string_view(title, static_cast<std::size_t>(std::clamp(k, 0, 63))));
   b.put("</title>");
   write_lines(b, plan.frame, fixes);

@@ -6,15 +6,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "tidy/card_storm_ids.h"
+
 namespace {
 
 // Tenths of a degree of a value read with one decimal.
 std::int32_t card_tenths(float degrees) {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(degrees) * 10));
 }
-
-// Basin, two-digit number and season.
-void storm_id(const char *basin, int number, int year, tidy_fix &out) { hurdat2_storm_id(basin, number, year, out.id); }
 
 std::int32_t unless(std::int32_t value, std::int32_t missing) { return value == missing ? TIDY_MISSING : value; }
 
@@ -29,7 +28,7 @@ void follow_card_month(card_storm &s, int month) {
 
 void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h) {
   named = tidy_fix{};
-  storm_id(h.basin, h.number, h.year, named);
+  hurdat2_storm_id(h.basin, h.number, h.year, named.id);
   static_assert(sizeof h.name <= TIDY_NAME_ROOM);
   set_name(named, h.name, sizeof h.name);
   named.season = h.year;
@@ -55,7 +54,8 @@ void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat
 
 void begin_card_storm(card_storm &s, const char *basin, const StormHeader &h) {
   s.named = tidy_fix{};
-  storm_id(basin, h.storm_number, h.year, s.named);
+  static_assert(sizeof s.named.id == STORM_ID_ROOM);
+  card_storm_id(basin, h, s.named.id);
   static_assert(sizeof h.name <= TIDY_NAME_ROOM);
   set_name(s.named, h.name, sizeof h.name);
   s.named.season = h.year;

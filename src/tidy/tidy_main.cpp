@@ -37,7 +37,7 @@ constexpr const char usage[] =
     "  --svg            a map of the tracks as an SVG picture (reads each FILE twice: standard\n"
     "                   input, a pipe or a FIFO from a temporary copy)\n"
     "Choice of storms (every storm by default):\n"
-    "  --storm ID       the storm with that id, such as AL122005 (repeatable)\n"
+    "  --storm ID       the storm with that id, such as AL122005 or AL1933C07 (repeatable)\n"
     "  --season Y[-Y]   the storms of a season or of a span of seasons\n"
     "  --basin B        the storms of a basin: AL, EP or CP\n"
     "\n"
@@ -83,7 +83,7 @@ bool take_value(tidy_run &run, const char *option, const char *value) {
     return false;
   }
   if (std::strcmp(option, "--storm") == 0 && !choose_storm_id(run.choice, value)) {
-    say_usage_error("--storm takes a storm id of two letters and six digits, such as AL122005, not: ", value);
+    say_usage_error("--storm takes a storm id such as AL122005, or a card storm's own such as AL1933C07, not: ", value);
     return false;
   }
   return true;

@@ -21,8 +21,9 @@ inline constexpr int TIDY_NAME_ROOM = 19;
 // One fix, as the table writes it; its texts as the file gives them. Positions are in
 // tenths of a degree, north and east positive, the longitude in [-1800, 1800).
 struct tidy_fix {
-  char id[9];                 // basin, two-digit number, season: "AL122005"; only the basin's
-                              // bytes are other than digits, and one of them can end it early
+  char id[9];                 // basin, two-digit number, season: "AL122005", or a card storm's
+                              // own: basin, season, C, number, "AL1933C07", which fills it
+                              // without a NUL; a byte of the basin can end it early
   char name[TIDY_NAME_ROOM];  // the name without the blanks around it
   int name_length;
   std::int32_t season;
@@ -36,8 +37,11 @@ struct tidy_fix {
   std::int32_t max_wind_radius;
 };
 
-// The id: eight characters, or fewer where a byte of the basin ends them early.
-inline std::string_view id_of(const tidy_fix &fix) { return {fix.id, fix.id[7] != '\0' ? 8 : std::strlen(fix.id)}; }
+// The id: eight characters, nine for a card storm's own, or fewer where a byte of the basin
+// ends them early.
+inline std::string_view id_of(const tidy_fix &fix) {
+  return {fix.id, fix.id[7] != '\0' ? 8 + static_cast<std::size_t>(fix.id[8] != '\0') : std::strlen(fix.id)};
+}
 inline std::string_view name_of(const tidy_fix &fix) { return {fix.name, static_cast<std::size_t>(fix.name_length)}; }
 
 // The header line, with its line feed.
