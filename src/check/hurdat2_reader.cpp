@@ -56,8 +56,15 @@ bool check_form(diagnostics &d, const layout_probe &probe) {
 // saved in, said once as what trakcsv-tidy takes (a file in columns with a few such lines
 // keeps the checks' warning).
 void say_saved_form(hurdat2_checks &checks, const layout_probe &probe) {
-  if (probe.saved_as == nullptr || checks.by_fields == 0) return;
+  if (probe.saved_as == nullptr) return;
   const long long n = checks.by_fields;
+  if (n == 0) {
+    diagnose(*checks.d, probe.first_line, 0, SEVERITY_NOTE,
+             "the file is in a spreadsheet's form (%s), with its fields in the layout's columns: trakcsv-tidy reads "
+             "them there",
+             probe.saved_as);
+    return;
+  }
   diagnose(*checks.d, checks.by_fields_first, 0, SEVERITY_NOTE,
            "%lld line%s from here %s in a spreadsheet's form (%s): trakcsv-tidy reads %s by %s fields", n, plural(n),
            n == 1 ? "is" : "are", probe.saved_as, n == 1 ? "it" : "them", n == 1 ? "its" : "their");
