@@ -18,6 +18,7 @@
 #include "check/plausibility.h"
 #include "e2e/expected.h"
 #include "e2e/runner.h"
+#include "e2e/spreadsheet.h"
 #include "e2e/target.h"
 #include "support/layer_fixture.h"
 
@@ -132,9 +133,66 @@ const std::string kHurdat2Findings =
     "19500230,0000,,TD,10.0N,150.0W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n"
     "19500301,0000,,TD,10.0N,150.5W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n";
 
+// A HURDAT2 storm with nothing to warn about, and the checker's first and last lines on it.
+const std::string kHurdat2Storm =
+    "EP011949,            UNNAMED,      2,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n";
+const std::string kHurdat2Note =
+    "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n";
+const std::string kHurdat2StormSummary =
+    "t.trk: trakcsv-tidy reads it: 1 storm, 2 rows; 0 errors, 0 warnings, 6 notes (pressure -999: 2, radii -999: 2, "
+    "radius of maximum wind unknown: 2)\n";
+
+// HURDAT2 as it arrives: told from its body, the form trakcsv-tidy takes said once.
+std::vector<CheckCase> hurdat2_arrival_cases() {
+  std::string cr_alone = kHurdat2Storm;
+  std::replace(cr_alone.begin(), cr_alone.end(), '\n', '\r');
+  std::vector<CheckCase> cases = {
+      {"Hurdat2WithAUtf8Mark", "\xef\xbb\xbf" + kHurdat2Storm,
+       kHurdat2Note +
+           "t.trk:1:1: note: the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv-tidy passes "
+           "over: line 1's columns are counted after it\n" +
+           kHurdat2StormSummary,
+       0},
+      {"Hurdat2LinesEndInCrAlone", cr_alone,
+       kHurdat2Note + "t.trk: note: the lines end in CR alone, which trakcsv-tidy takes for line ends\n" +
+           kHurdat2StormSummary,
+       0},
+      {"Hurdat2AfterATitleLine", "Pacific best track, 1949-1957\n" + kHurdat2Storm,
+       kHurdat2Note +
+           "t.trk:1: error: this is a HURDAT2 file whose first header line is line 2, after a line of another kind, "
+           "\"Pacific best track, 1949-1957\" (a title, or a spreadsheet's column names): trakcsv-tidy reads a "
+           "HURDAT2 file from its first line; " +
+           advice("delete the line before line 2 (tail -n +2 t.trk > track.txt, or tail -n +2 t.trk | trakcsv-tidy -)",
+                  "open it in Notepad, delete the line before line 2 and save it") +
+           "; trakcsv-tidy stops here, after 0 rows\n"
+           "t.trk: trakcsv-tidy stops after 0 storms, 0 rows; 1 error, 0 warnings, 0 notes\n",
+       2},
+  };
+  // Each form a spreadsheet saves: the lines from the first it changed, and what it did.
+  const char *const said[] = {
+      "1: note: the file is in a spreadsheet's form (empty cells after the last field), with its fields in the "
+      "layout's columns: trakcsv-tidy reads them there",
+      "1: note: 3 lines from here are in a spreadsheet's form (commas in other columns than the layout's): "
+      "trakcsv-tidy reads them by their fields",
+      "1: note: 3 lines from here are in a spreadsheet's form (each field quoted): trakcsv-tidy reads them by their "
+      "fields",
+      "1: note: 3 lines from here are in a spreadsheet's form (semicolons between the fields): trakcsv-tidy reads "
+      "them by their fields"};
+  for (std::size_t i = 0; i < std::size(said); ++i) {
+    const e2e::SpreadsheetForm &form = e2e::kSpreadsheetForms[i];
+    cases.push_back({form.name, e2e::spreadsheet_saved(kHurdat2Storm, form),
+                     kHurdat2Note + "t.trk:" + said[i] + "\n" + kHurdat2StormSummary, 0});
+  }
+  return cases;
+}
+
 std::vector<CheckCase> check_cases() {
   // ZELDA's last fix (line 13, columns 64-66: 198) and GUSTAV's first (line 2, 13-15: 250).
-  return {
+  std::vector<CheckCase> cases = {
       // The opening table of the issue that asked for the checker.
       {"Gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "!k\x8e\x31\n",
        std::string("t.trk:1:1: error: this is a gzip-compressed file, not a track file: " +
@@ -147,8 +205,8 @@ std::vector<CheckCase> check_cases() {
        2},
       {"TableOfAnotherKind", "storm,date,lat,lon\nKATRINA,2005-08-29,29.3,-89.6\n",
        "t.trk:1:1: error: this is a comma-separated table (its first line begins \"storm,date,lat,lon\"), not a track "
-       "file: trakcsv reads the fixed-column card layout of HURDAT; trakcsv stops at line 1, after 0 storms and 0 "
-       "rows, with status 2 and the report:\n" +
+       "file: trakcsv reads the fixed-column card layout of HURDAT; give it the best-track file the table's rows "
+       "come from, as published; trakcsv stops at line 1, after 0 storms and 0 rows, with status 2 and the report:\n" +
            quoted_report(20, "Bad value during integer read") +
            "t.trk: trakcsv stops after 0 storms and 0 rows; 1 error, 0 warnings, 0 notes\n",
        2},
@@ -523,6 +581,9 @@ std::vector<CheckCase> check_cases() {
        0,
        {"--notes"}},
   };
+  const std::vector<CheckCase> arrival = hurdat2_arrival_cases();
+  cases.insert(cases.end(), arrival.begin(), arrival.end());
+  return cases;
 }
 
 class Checks : public ::testing::TestWithParam<CheckCase> {};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reading/hurdat2/hurdat2_fields.h"
 #include "support/layer_fixture.h"
@@ -91,7 +92,11 @@ TEST(Hurdat2FieldsOf, LinesThatAreNotTheLayoutsDoNotRead) {
       {"RadiusAndComma", fix + "25,", true},
       {"FieldMore", fix + "25,1", false},
       {"RadiusMissing", fix.substr(0, fix.size() - 6), false},
-      {"TimeOfThreeDigits", "19490611,000,,TS" + fix.substr(16), false},
+      {"TimeOfFiveDigits", "19490611,00000" + fix.substr(13), false},
+      {"TimeNotANumber", "19490611,6am" + fix.substr(13), false},
+      {"TimeEmpty", "19490611," + fix.substr(13), false},
+      {"EmptyCellsAfterTheLast", fix + ",,, ,\"\",", true},
+      {"CellAfterEmptyCells", fix + "25,,,1", false},
       {"LatitudeWithoutPoint", "19490611,0000,,TS,202N" + fix.substr(23), false},
       {"WindNotANumber", "19490611,0000,,TS,20.2N,106.3W,4x" + fix.substr(33), false},
       {"StatusOfThree", "19490611,0000,,TSS" + fix.substr(17), false},
@@ -105,6 +110,86 @@ TEST(Hurdat2FieldsOf, LinesThatAreNotTheLayoutsDoNotRead) {
   for (const std::string_view h : headers) {
     hurdat2_header header{};
     EXPECT_FALSE(read_hurdat2_header_fields(h.data(), static_cast<int>(h.size()), header)) << h;
+  }
+}
+
+// The forms a spreadsheet saves a line in, each read by its fields into the record that
+// the formatted read gives for the line in its columns.
+TEST_F(Hurdat2Fields, SpreadsheetFormsGiveTheRecordsOfTheFormattedReads) {
+  // Each comma-separated field of the line, blanks kept.
+  const auto cells = [](std::string_view line) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = line.find(',', start);
+      out.emplace_back(line.substr(start, comma - start));
+      if (comma == std::string_view::npos) return out;
+      start = comma + 1;
+    }
+  };
+  const auto trimmed = [](std::string cell) {
+    cell.erase(0, cell.find_first_not_of(' '));
+    cell.erase(cell.find_last_not_of(' ') + 1);
+    return cell;
+  };
+  // A number as a spreadsheet writes it: "0600" as 600, "  45" as 45.
+  const auto as_number = [&](const std::string &cell) {
+    const std::string t = trimmed(cell);
+    const bool number = !t.empty() && t.find_first_not_of("-0123456789") == std::string::npos;
+    return number ? std::to_string(std::stoi(t)) : cell;
+  };
+  struct Form {
+    const char *name;
+    char separator;
+    bool quoted, trimmed, numbers;
+    int empty_cells;  // after the last field
+  };
+  const Form forms[] = {
+      {"Trimmed", ',', false, true, false, 0},       {"Quoted", ',', true, false, false, 0},
+      {"Semicolons", ';', false, true, true, 0},     {"QuotedSemicolons", ';', true, false, false, 3},
+      {"NumbersPadded", ',', false, false, true, 4}, {"EmptyCells", ',', false, true, false, 17},
+  };
+  const std::string_view header = "CP021957,             IONE 2,      2,";
+  const std::string_view fixes[] = {
+      "19570909, 0600, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,"
+      "   20,   25,   20",
+      "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,"
+      " -999, -999,",
+  };
+  for (const Form &form : forms) {
+    const auto saved = [&](std::string_view line) {
+      std::string out;
+      std::vector<std::string> fields = cells(line);
+      if (fields.back().empty()) fields.pop_back();
+      for (int i = 0; i < form.empty_cells; ++i) fields.emplace_back();
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string cell = form.numbers && i > 0 ? as_number(fields[i]) : fields[i];
+        if (form.trimmed) cell = trimmed(cell);
+        if (form.quoted && !cell.empty()) cell = '"' + cell + '"';
+        out += (i > 0 ? std::string(1, form.separator) : "") + cell;
+      }
+      return out;
+    };
+    SCOPED_TRACE(form.name);
+    for (const std::string_view line : fixes) {
+      open_input(std::string(line) + "\n");
+      hurdat2_fix in_columns{};
+      (line.size() == 120 ? read_hurdat2_fix_120 : read_hurdat2_fix)(in_columns);
+      ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
+      close_units();
+      const std::string resaved = saved(line);
+      hurdat2_fix by_fields{};
+      ASSERT_TRUE(read_hurdat2_fix_fields(resaved.data(), static_cast<int>(resaved.size()), by_fields)) << resaved;
+      EXPECT_EQ(fields_of(by_fields), fields_of(in_columns)) << resaved;
+    }
+    open_input(std::string(header) + '\n');
+    hurdat2_header in_columns{};
+    read_hurdat2_header(in_columns);
+    ASSERT_EQ(ioparm.library_return, LIBRARY_OK);
+    close_units();
+    const std::string resaved = saved(header);
+    hurdat2_header by_fields{};
+    ASSERT_TRUE(read_hurdat2_header_fields(resaved.data(), static_cast<int>(resaved.size()), by_fields)) << resaved;
+    EXPECT_EQ(fields_of(by_fields), fields_of(in_columns)) << resaved;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "e2e/spreadsheet.h"
 #include "e2e/target.h"
 #include "support/strict_csv.h"
 #include "support/strict_json.h"
@@ -227,7 +228,27 @@ std::vector<TidyCase> tidy_cases() {
        {"other.csv"},
        kHeader,
        "other.csv:1:1: error: this is a comma-separated table (its first line begins \"storm,date,lat,lon\"), not a "
-       "track file: trakcsv-tidy reads the fixed-column card layout of HURDAT and HURDAT2\n",
+       "track file: trakcsv-tidy reads the fixed-column card layout of HURDAT and HURDAT2; give it the best-track file "
+       "the table's rows come from, as published\n",
+       2},
+      // HURDAT2 as it arrives: told from its body, read where nothing is guessed.
+      {"Hurdat2WithAUtf8Mark", {"mark.txt"}, kHeader + kPacificRows, "", 0},
+      {"Hurdat2LinesEndInCrAlone", {"cr-alone.txt"}, kHeader + kPacificRows, "", 0},
+      {"Hurdat2SavedBySpreadsheets",
+       {"PaddedEmptyCells.csv", "TimesAsNumbers.csv", "AllQuoted.csv", "Semicolons.csv"},
+       kHeader + kPacificRows + kPacificRows + kPacificRows + kPacificRows,
+       "",
+       0},
+      {"Hurdat2AfterATitleLine",
+       {"title.txt"},
+       kHeader,
+       "title.txt:1: error: this is a HURDAT2 file whose first header line is line 2, after a line of another kind, "
+       "\"Pacific best track, 1949-1957\" (a title, or a spreadsheet's column names): trakcsv-tidy reads a HURDAT2 "
+       "file from its first line; " +
+           std::string(e2e::target().windows ? "open it in Notepad, delete the line before line 2 and save it"
+                                             : "delete the line before line 2 (tail -n +2 title.txt > track.txt, or "
+                                               "tail -n +2 title.txt | trakcsv-tidy -)") +
+           "; trakcsv-tidy stops here, after 0 rows\n",
        2},
       {"MissingFile",
        {"missing.txt"},
@@ -378,6 +399,13 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
                                      10));
   dir.write("other.csv", "storm,date,lat,lon\nKATRINA,2005-08-29,29.3,-89.6\n");
   dir.write("gz.txt", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03!k\x8e\x31\n", 15));
+  dir.write("mark.txt", "\xef\xbb\xbf" + kPacific);
+  std::string cr_alone = kPacific;
+  std::replace(cr_alone.begin(), cr_alone.end(), '\n', '\r');
+  dir.write("cr-alone.txt", cr_alone);
+  for (const e2e::SpreadsheetForm &form : e2e::kSpreadsheetForms)
+    dir.write(std::string(form.name) + ".csv", e2e::spreadsheet_saved(kPacific, form));
+  dir.write("title.txt", "Pacific best track, 1949-1957\n" + kPacific);
   const Outcome got = tidy(dir, GetParam().args, &kPacific);
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.out, e2e::as_received(GetParam().out));
@@ -795,6 +823,30 @@ TEST(TidyRealData, AtlanticSeasonOutputsAgreeWithTheHostBuild) {
   if (!fs::exists(atlantic)) GTEST_SKIP() << "no real data: " << atlantic << " is absent";
   TempDir dir;
   expect_outputs_as_the_host_builds(dir, {"--season", "2005", atlantic.string()});
+}
+
+// The Pacific file as it may arrive: with a byte-order mark, its lines ended by CR alone
+// (a CR at the end of many a block of the reading), and saved by a spreadsheet in each
+// form: the fixes table of the file itself.
+TEST(TidyRealData, FileAsItArrivesGivesTheFixesTableOfTheFile) {
+  const fs::path pacific = fs::path(TRAKCSV_SHARED_DATA) / "hurdat2-nepac-1949-2024-031725.txt";
+  if (!fs::exists(pacific)) GTEST_SKIP() << "no real data: " << pacific << " is absent";
+  const std::string text = e2e::read_file(pacific);
+  TempDir dir;
+  const Outcome original = tidy(dir, {pacific.string()});
+  ASSERT_EQ(original.status, 0) << original.err;
+  std::vector<std::pair<std::string, std::string>> forms = {{"mark", "\xef\xbb\xbf" + text}, {"cr-alone", text}};
+  std::replace(forms[1].second.begin(), forms[1].second.end(), '\n', '\r');
+  for (const e2e::SpreadsheetForm &form : e2e::kSpreadsheetForms)
+    forms.emplace_back(form.name, e2e::spreadsheet_saved(text, form));
+  for (const auto &[name, bytes] : forms) {
+    SCOPED_TRACE(name);
+    dir.write(name + ".txt", bytes);
+    const Outcome got = tidy(dir, {name + ".txt"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_TRUE(got.out == original.out) << first_difference(got.out, original.out);
+  }
 }
 
 }  // namespace

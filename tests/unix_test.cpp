@@ -628,6 +628,55 @@ TEST_F(StreamTest, LookAheadShowsTheFirstBlockAndTakesNothing) {
   }
 }
 
+// A file whose lines end in CR alone, taken so after the look (and a mark passed over):
+// every CR that no LF follows is handed out as an LF, at a block's end too, and a CR LF
+// is one line end even where the blocks part it.
+TEST_F(StreamTest, LinesEndingInCrAloneAreHandedOutAsLineFeeds) {
+  const std::string x(8191, 'x');
+  const std::string y(8191, 'y');
+  struct Case {
+    const char *name;
+    std::string content;
+    int mark;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"Lines", "AB\rCD\r", 0, "AB\nCD\n"},
+      {"CrLfAmongThem", "A\rB\r\nC\r\r", 0, "A\nB\nC\n\n"},
+      {"AfterAMark",
+       "\xef\xbb\xbf"
+       "A\rB",
+       3, "A\nB"},
+      {"CrEndsTheFirstBlock", x + "\rD\r", 0, x + "\nD\n"},
+      {"CrLfPartedByTheFirstBlock", x + "\r\nD", 0, x + "\nD"},
+      {"CrLfPartedByTheSecondBlock", x + "\r" + y + "\r\nZ\r", 0, x + "\n" + y + "\nZ\n"},
+      {"LfAloneAfterTheSecondBlock", x + "\r" + y + "\r\n", 0, x + "\n" + y + "\n"},
+      {"CrEndsTheFile", x + "\r", 0, x + "\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.file("track");
+    ASSERT_TRUE(rs::write_file(path, c.content));
+    unit_action action = ACTION_READ;
+    OwnedStream s(open_external(path.c_str(), &action));
+    ASSERT_NE(s, nullptr) << std::strerror(errno);
+    const char *at = nullptr;
+    ASSERT_GE(fd_look_ahead(s.get(), &at), 0);
+    fd_pass_over(s.get(), c.mark);
+    fd_end_lines_at_cr(s.get());
+    std::string text;
+    for (std::size_t guard = 0; guard < c.content.size() + 2; ++guard) {
+      int one = 1;
+      const char *p = s->alloc_r_at(s.get(), &one, -1);
+      ASSERT_NE(p, nullptr);
+      if (one == 0) break;
+      text += *p;
+    }
+    EXPECT_TRUE(text == c.read) << text.size() << " bytes, not " << c.read.size();
+    EXPECT_EQ(fd_handed_out(s.get()), static_cast<file_offset>(c.mark + c.read.size()));
+  }
+}
+
 TEST_F(StreamTest, DirectoryDoesNotOpen) {
   unit_action action = ACTION_READ;
   errno = 0;

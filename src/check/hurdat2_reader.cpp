@@ -3,10 +3,15 @@
 // it stops.
 #include "check/hurdat2_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "check/hurdat2_checks.h"
+#include "io/unit.h"
+#include "io/unix.h"
+#include "reading/file_kind.h"
 #include "reading/hurdat2/hurdat2_walk.h"
+#include "reading/track_open.h"
 
 namespace {
 
@@ -26,15 +31,60 @@ struct checker_steps {
   static void storm_read(const hurdat2_walk & /*w*/) {}
 };
 
+// The file's form, said once where trakcsv-tidy takes it as it comes; false where
+// trakcsv-tidy stops before its first line, as it says.
+bool check_form(diagnostics &d, const layout_probe &probe) {
+  const char *first;
+  const int n = fd_look_ahead(find_unit(TRACK_UNIT)->s, &first);
+  const file_kind_finding kind = check_file_kind(trakcsv_tidy_reader, d.file, first, std::max(n, 0));
+  if (kind.found) {
+    char clause[128];
+    tidy_stop_clause(0, "row", clause, sizeof clause);
+    diagnose(d, kind.line, kind.column, SEVERITY_ERROR, "%s; %s", kind.message, clause);
+    return false;
+  }
+  if (probe.mark > 0)
+    diagnose(d, 1, 1, SEVERITY_NOTE,
+             "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which trakcsv-tidy passes over: line 1's "
+             "columns are counted after it");
+  if (probe.cr_alone)
+    diagnose(d, 0, 0, SEVERITY_NOTE, "the lines end in CR alone, which trakcsv-tidy takes for line ends");
+  return true;
+}
+
+// Lines read by their fields in a file saved so from its first line on: the form it was
+// saved in, said once as what trakcsv-tidy takes (a file in columns with a few such lines
+// keeps the checks' warning).
+void say_saved_form(hurdat2_checks &checks, const layout_probe &probe) {
+  if (probe.saved_as == nullptr) return;
+  const long long n = checks.by_fields;
+  if (n == 0) {
+    diagnose(*checks.d, probe.first_line, 0, SEVERITY_NOTE,
+             "the file is in a spreadsheet's form (%s), with its fields in the layout's columns: trakcsv-tidy reads "
+             "them there",
+             probe.saved_as);
+    return;
+  }
+  diagnose(*checks.d, checks.by_fields_first, 0, SEVERITY_NOTE,
+           "%lld line%s from here %s in a spreadsheet's form (%s): trakcsv-tidy reads %s by %s fields", n, plural(n),
+           n == 1 ? "is" : "are", probe.saved_as, n == 1 ? "it" : "them", n == 1 ? "its" : "their");
+  checks.by_fields = 0;
+}
+
 }  // namespace
 
-void check_hurdat2_file(diagnostics &d) {
+void check_hurdat2_file(diagnostics &d, const layout_probe &probe) {
   static hurdat2_walk w;
   static hurdat2_checks checks;
-  begin_hurdat2_walk(w);
-  begin_hurdat2_checks(checks, d);
   diagnose(d, 0, 0, SEVERITY_NOTE,
            "this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout");
+  if (!check_form(d, probe)) {
+    summarize(d, "trakcsv-tidy stops after 0 storms, 0 rows");
+    return;
+  }
+  take_track_form(probe);
+  begin_hurdat2_walk(w);
+  begin_hurdat2_checks(checks, d);
   checker_steps steps{checks};
   const bool whole = hurdat2_loop(w, steps);
   if (!whole) {
@@ -45,6 +95,7 @@ void check_hurdat2_file(diagnostics &d) {
     tidy_stop_clause(steps.rows, "row", clause, sizeof clause);
     diagnose(d, stop.line, stop.column, SEVERITY_ERROR, "%s; %s", stop.what, clause);
   }
+  say_saved_form(checks, probe);
   end_hurdat2_checks(checks);
   static char verdict[256];
   std::snprintf(verdict, sizeof verdict, "trakcsv-tidy %s %lld storm%s, %lld row%s",

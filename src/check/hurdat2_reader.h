@@ -3,7 +3,9 @@
 #pragma once
 
 #include "check/diagnostics.h"
+#include "reading/layouts.h"
 
 // Checks the HURDAT2 file on the track unit, opened and not yet read, as trakcsv-tidy
-// reads it; the diagnostics go to standard output as they are found, the summary last.
-void check_hurdat2_file(diagnostics &d);
+// reads it, in the form its first block told (probe); the diagnostics go to standard
+// output as they are found, the summary last.
+void check_hurdat2_file(diagnostics &d, const layout_probe &probe);

@@ -17,12 +17,12 @@
 
 namespace {
 
-// The layout of the file open on the track unit, from its first block; a file that cannot
-// be read yet is walked as cards, whose read then says why.
-const layout_entry &open_layout() {
+// The layout of the file open on the track unit, and its form, from its first block; a
+// file that cannot be read yet is walked as cards, whose read then says why.
+layout_probe open_layout() {
   const char *first;
   const int n = fd_look_ahead(find_unit(TRACK_UNIT)->s, &first);
-  return layout_of(first, std::max(n, 0));
+  return probe_layout(first, std::max(n, 0));
 }
 
 }  // namespace
@@ -39,8 +39,9 @@ void check_track_file(diagnostics &d, const char *path) {
   // A path that the name field holds whole is opened by trakcsv's own open; a longer one
   // whole, as trakcsv-tidy opens it.
   bool opened = standard_input || shortened ? open_track_path(path) : open_track_file(name);
-  if (opened && open_layout().layout == LAYOUT_HURDAT2) {
-    check_hurdat2_file(d);
+  if (const layout_probe probe = opened ? open_layout() : layout_probe{};
+      opened && probe.layout->layout == LAYOUT_HURDAT2) {
+    check_hurdat2_file(d, probe);
     close_track_path();
     return;
   }

@@ -100,6 +100,10 @@ struct unix_stream {
   // for the next block to tell whether a line feed follows it.
   unsigned pending_cr : 1;
   unsigned data_ended : 1;  // a byte 26 or the end of the file has been met
+  // A file whose lines end in CR alone, read so: each CR that no LF follows is handed out
+  // as an LF; one that ended the last block may have its LF at the next one's start.
+  unsigned cr_ends_lines : 1;
+  unsigned cr_ended_block : 1;
   // Where the open window's next stood when the offsets above were last brought up to
   // date with it.
   const char *window_synced;

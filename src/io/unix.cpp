@@ -2,6 +2,7 @@
 // the operating system when the window is full, at a terminal's line end and at close.
 #include "io/unix.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -85,8 +86,10 @@ void open_read_window(unix_stream *s) {
   }
 }
 
-// A carriage return handed out on its own, ahead of the block that followed it.
+// A carriage return handed out on its own, ahead of the block that followed it: as
+// itself, or as a line feed where the lines end in CR alone.
 char carriage_return = '\r';
+char line_feed = '\n';
 
 // Chooses the buffer for a window starting at where with room for n bytes; keeps
 // the bytes of the old buffer from where on.
@@ -106,7 +109,10 @@ void fd_alloc(unix_stream *s, file_offset where, int n) {
 }
 
 // Drops each carriage return that stands before a line feed and ends the data at a
-// byte 26, in place; a carriage return that ends the block waits for the next one.
+// byte 26, in place; a carriage return that ends the block waits for the next one. Where
+// the lines end in CR alone, every other carriage return is a line feed, and one that ends
+// the block is one at once: the line feed that may start the next block is then dropped
+// (fd_refill), so that the positions follower finds every line end in a buffer.
 int text_mode_input(unix_stream *s, char *buffer, int n) {
   if (const void *eof = std::memchr(buffer, 26, static_cast<std::size_t>(n)); eof != nullptr) {
     s->data_ended = 1;
@@ -114,19 +120,26 @@ int text_mode_input(unix_stream *s, char *buffer, int n) {
   }
   const void *cr = std::memchr(buffer, '\r', static_cast<std::size_t>(n));
   if (cr == nullptr) return n;
+  const char lone_cr = s->cr_ends_lines ? '\n' : '\r';
   int out = static_cast<int>(static_cast<const char *>(cr) - buffer);
   for (int i = out; i < n; ++i) {
     const char c = buffer[i];
     if (c == '\r') {
       if (i + 1 == n) {
         // Only a block that the file goes on after can tell what follows.
-        if (!s->data_ended)
+        if (s->data_ended) {
+          buffer[out++] = lone_cr;
+        } else if (s->cr_ends_lines) {
+          buffer[out++] = lone_cr;
+          s->cr_ended_block = 1;
+        } else {
           s->pending_cr = 1;
-        else
-          buffer[out++] = c;
+        }
         break;
       }
       if (buffer[i + 1] == '\n') continue;
+      buffer[out++] = lone_cr;
+      continue;
     }
     buffer[out++] = c;
   }
@@ -137,7 +150,7 @@ int text_mode_input(unix_stream *s, char *buffer, int n) {
 char *hand_out_carriage_return(unix_stream *s) {
   s->buffer_offset = s->logical_offset + 1;
   s->logical_offset++;
-  return &carriage_return;
+  return s->cr_ends_lines ? &line_feed : &carriage_return;
 }
 
 // Refills the buffer from the file, 8192 bytes at a time; the end of the data is a
@@ -170,7 +183,17 @@ char *fd_refill(unix_stream *s, int *length) {
     const bool held_cr = s->pending_cr;
     const bool starts_with_lf = s->buffer[0] == '\n';
     s->pending_cr = 0;
-    s->active = text_mode_input(s, s->buffer, static_cast<int>(got));
+    int n = static_cast<int>(got);
+    if (s->cr_ended_block) {
+      // The CR that ended the last block has been handed out as the line's end: an LF
+      // after it is part of that end.
+      s->cr_ended_block = 0;
+      if (starts_with_lf) {
+        std::memmove(s->buffer, s->buffer + 1, static_cast<std::size_t>(--n));
+        if (n == 0) continue;
+      }
+    }
+    s->active = text_mode_input(s, s->buffer, n);
     // A held carriage return that no line feed follows is an ordinary byte.
     if (held_cr && !starts_with_lf) return hand_out_carriage_return(s);
     if (s->active > 0) {
@@ -418,6 +441,33 @@ int fd_look_ahead(stream *strm, const char **at) {
   }
   *at = s->buffer + (pos - s->buffer_offset);
   return static_cast<int>(s->buffer_offset + s->active - pos);
+}
+
+void fd_pass_over(stream *strm, int n) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  assert(n >= 0 && s->logical_offset + n <= s->buffer_offset + s->active);
+  s->logical_offset += n;
+  open_read_window(s);
+}
+
+void fd_end_lines_at_cr(stream *strm) {
+  unix_stream *s = as_unix(strm);
+  catch_up(s);
+  s->cr_ends_lines = 1;
+  if (s->buffer == nullptr) return;
+  // The block looked at: its CRs not yet handed out, and one it held back at its end,
+  // whose place the compacted block still has.
+  char *from = s->buffer + (s->logical_offset - s->buffer_offset);
+  char *end = s->buffer + s->active;
+  std::replace(from, end, '\r', '\n');
+  if (s->pending_cr) {
+    s->pending_cr = 0;
+    s->cr_ended_block = 1;
+    assert(s->active < s->len);
+    s->buffer[s->active++] = '\n';
+  }
+  open_read_window(s);
 }
 
 const char *fd_buffered(stream *strm, int *n, file_offset *at) {

@@ -80,6 +80,14 @@ const char *fd_buffered(stream *s, int *n, file_offset *at);
 // held nothing to show yet), -1 when the read failed; *at points at them.
 int fd_look_ahead(stream *s, const char **at);
 
+// For a reader that has looked at the first block and knows the file's form, before any
+// byte is read: n bytes at the current position passed over, never handed out (a
+// byte-order mark, so the columns of the first line are counted after it); and the lines
+// taken to end in CR alone from here on, each CR that no LF follows handed out as an LF,
+// in place as each block arrives (one byte for one: offsets and columns hold).
+void fd_pass_over(stream *s, int n);
+void fd_end_lines_at_cr(stream *s);
+
 // Whether a reading descriptor stream's file is read again from its start when it is
 // opened again: a regular file is; a pipe, a FIFO or a terminal gives its bytes once.
 bool fd_rereadable(stream *s);

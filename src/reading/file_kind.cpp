@@ -110,6 +110,28 @@ file_kind_finding check_file_kind(const track_reader &reader, const char *file, 
     say.remedy(utf16_remedy, little, marked, file);
     return f;
   }
+  // A file whose body bears a layout the reader reads: a byte-order mark and lines that end
+  // in CR alone are taken as they come (the checker notes them), blank lines before the
+  // first line too; a line of another kind there is not, since nothing tells whether it
+  // is a title or a line of the layout damaged.
+  if (const layout_probe probe = probe_layout(bytes, n);
+      probe.layout->starts != nullptr && reader.reads_layout(probe.layout->layout)) {
+    if (probe.other_line == 0) {
+      f.found = false;
+      return f;
+    }
+    char other[64];
+    quote_bytes(bytes + probe.other_at, std::min(probe.other_length, 40), other, sizeof other);
+    f.line = probe.other_line;
+    f.column = 0;
+    f.stops_reading = true;
+    say.add(
+        "this is a HURDAT2 file whose first header line is line %d, after a line of another kind, %s (a title, or "
+        "a spreadsheet's column names): %s reads a HURDAT2 file from its first line; ",
+        probe.first_line, other, reader.name);
+    say.remedy(lines_before_remedy, reader, file, probe.first_line);
+    return f;
+  }
   if (starts_with(bytes, n, "\xef\xbb\xbf", 3)) {
     f.track_text = true;
     say.add(
@@ -160,8 +182,10 @@ file_kind_finding check_file_kind(const track_reader &reader, const char *file, 
     const char *whose = starts_with(bytes, n, "\"SYear\",", 8) ? ", the table trakcsv writes"
                         : starts_with(bytes, n, "id,name,", 8) ? ", the table trakcsv-tidy writes"
                                                                : "";
-    say.add("this is a comma-separated table%s (its first line begins %s), not a track file: %s reads %s", whose, first,
-            reader.name, reader.reads);
+    say.add("this is a comma-separated table%s (its first line begins %s), not a track file: %s reads %s; %s", whose,
+            first, reader.name, reader.reads,
+            *whose != '\0' ? "give it the track file that the table was made from"
+                           : "give it the best-track file the table's rows come from, as published");
     return f;
   }
   f.found = false;

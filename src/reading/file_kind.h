@@ -1,7 +1,8 @@
 // What kind of file the track file is, told from its first bytes before any card: a
 // compressed archive, text with a byte-order mark or in UTF-16, binary bytes, a layout the
-// program does not read, lines that end in CR alone, or a table of another kind; with the
-// way to make a track file of it on the host the program runs on.
+// program does not read, lines that end in CR alone, a table of another kind, or a line of
+// another kind before a layout's first; with the way to make a track file of it on the
+// host the program runs on.
 #pragma once
 
 #include "reading/layouts.h"
@@ -26,7 +27,10 @@ inline constexpr track_reader trakcsv_tidy_reader{"trakcsv-tidy", "-", 1u << LAY
 struct file_kind_finding {
   bool found;       // the file is of another kind, or starts with a byte-order mark
   bool track_text;  // its cards can still be read and checked (after a UTF-8 mark)
-  long long line;   // where the finding stands: 0 for the file as a whole
+  // A file in a layout the reader reads, whose reading stops before its first line (a
+  // title before it): the stop is told as a line's is.
+  bool stops_reading;
+  long long line;  // where the finding stands: 0 for the file as a whole
   long long column;
   char message[768];
 };

@@ -22,3 +22,5 @@ void compressed_remedy(char *out, std::size_t room, const packed_kind &kind, con
 void utf16_remedy(char *out, std::size_t room, bool little, bool marked, const char *file);
 void utf8_mark_remedy(char *out, std::size_t room, const char *file);
 void cr_line_ends_remedy(char *out, std::size_t room, const char *file);
+// Lines of another kind before a layout's first line (line first): deleted.
+void lines_before_remedy(char *out, std::size_t room, const track_reader &reader, const char *file, int first);

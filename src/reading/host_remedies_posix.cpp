@@ -21,3 +21,8 @@ void utf8_mark_remedy(char *out, std::size_t room, const char *file) {
 void cr_line_ends_remedy(char *out, std::size_t room, const char *file) {
   std::snprintf(out, room, " (tr '\\r' '\\n' < %s > track.txt)", file);
 }
+
+void lines_before_remedy(char *out, std::size_t room, const track_reader &reader, const char *file, int first) {
+  std::snprintf(out, room, "delete the line%s before line %d (tail -n +%d %s > track.txt, or tail -n +%d %s | %s %s)",
+                first > 2 ? "s" : "", first, first, file, first, file, reader.name, reader.standard_input);
+}

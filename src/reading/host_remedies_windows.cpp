@@ -26,3 +26,9 @@ void cr_line_ends_remedy(char *out, std::size_t room, const char *file) {
                 ", in PowerShell: (Get-Content -Raw %s) -replace \"`r\", \"`n\" | Set-Content -NoNewline track.txt",
                 file);
 }
+
+void lines_before_remedy(char *out, std::size_t room, const track_reader & /*reader*/, const char * /*file*/,
+                         int first) {
+  std::snprintf(out, room, "open it in Notepad, delete the line%s before line %d and save it", first > 2 ? "s" : "",
+                first);
+}

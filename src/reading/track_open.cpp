@@ -61,3 +61,9 @@ bool open_track_copy(int copy) {
 void release_track_copy(int copy) {
   if (copy >= 0) close_copy(copy);
 }
+
+void take_track_form(const layout_probe &p) {
+  stream *s = find_unit(TRACK_UNIT)->s;
+  if (p.mark > 0) fd_pass_over(s, p.mark);
+  if (p.cr_alone) fd_end_lines_at_cr(s);
+}

@@ -3,6 +3,8 @@
 // a file twice reads what gives its bytes once (standard input, a pipe, a FIFO) from a copy.
 #pragma once
 
+#include "reading/layouts.h"
+
 // Opens the track unit; false, with the layer's failure taken, where the file cannot be opened.
 bool open_track_path(const char *path);
 void close_track_path();
@@ -21,3 +23,8 @@ track_copy_outcome open_track_for_two_readings(const char *path, int *copy);
 bool open_track_copy(int copy);
 // The copy let go, after its last reading.
 void release_track_copy(int copy);
+
+// The form the file open on the track unit arrives in, as its first block told it, taken
+// before anything is read: a byte-order mark passed over, lines that end in CR alone ended
+// there. Decided once per file; a file whose lines end in LF is read as ever.
+void take_track_form(const layout_probe &p);

@@ -41,6 +41,15 @@ track_copy_outcome open_file(const tidy_source &src, file_reading reading, int *
   return opened ? TRACK_OPENED : TRACK_NOT_OPENED;
 }
 
+// A file of another kind: where it bears a layout of the program's, its reading stops
+// there, as the checker says.
+void say_kind(const tidy_source &src, const file_kind_finding &kind) {
+  if (!kind.stops_reading) return say_error(src, kind.line, kind.column, "%s", kind.message);
+  char clause[256];
+  stop_clause(src, false, clause, sizeof clause);
+  say_error(src, kind.line, kind.column, "%s; %s", kind.message, clause);
+}
+
 bool tidy_file(tidy_run &run, const char *path, file_reading reading, int *copy) {
   tidy_source src{&run, path, reading == SECOND_OF_TWO};
   switch (open_file(src, reading, copy)) {
@@ -58,9 +67,10 @@ bool tidy_file(tidy_run &run, const char *path, file_reading reading, int *copy)
     say_error(src, 0, 0, "cannot read the file: %s", std::strerror(errno));
     done = false;
   } else if (const file_kind_finding kind = check_file_kind(trakcsv_tidy_reader, path, first, n); kind.found) {
-    say_error(src, kind.line, kind.column, "%s", kind.message);
+    say_kind(src, kind);
     done = false;
-  } else if (layout_of(first, n).layout == LAYOUT_HURDAT2) {
+  } else if (const layout_probe probe = probe_layout(first, n); probe.layout->layout == LAYOUT_HURDAT2) {
+    take_track_form(probe);
     done = tidy_hurdat2(src);
   } else {
     done = tidy_cards(src);

@@ -2,6 +2,7 @@
 // them, positions as degrees, point, tenths and hemisphere, texts into their places.
 #include "reading/hurdat2/hurdat2_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -14,32 +15,53 @@ namespace {
 // Where the last line read by its fields stopped.
 hurdat2_fields_failure stopped;
 
-// The line's fields in order, each without the blanks around it; the field in hand and
-// its number are kept for a failure.
+// The line's fields in order, each without the blanks around it and, where a spreadsheet
+// quoted it, without its quotes (and the blanks inside them). The fields are separated by
+// commas, or by semicolons where the line's first separator is one (a spreadsheet saved in
+// a language whose decimal mark is the comma). The field in hand and its number are kept
+// for a failure.
 struct field_cursor {
   const char *line;
   std::string_view rest;
-  const char *const *names;  // the layout's comma fields, by number
-  int count = 0;             // fields taken so far
+  const char *const *names;  // the layout's fields, by number
+  char separator = ',';
+  int count = 0;  // fields taken so far
   bool done = false;
   bool done_past = false;  // a field after the last
   std::string_view field;
 
   field_cursor(const char *bytes, int n, const char *const *field_names)
-      : line(bytes), rest(bytes, static_cast<std::size_t>(n)), names(field_names) {}
+      : line(bytes), rest(bytes, static_cast<std::size_t>(n)), names(field_names) {
+    const std::size_t first = rest.find_first_of(",;");
+    if (first != std::string_view::npos) separator = rest[first];
+  }
+
+  static void trim(std::string_view &f) {
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  }
 
   // The next field; false past the last.
   bool next(std::string_view &out) {
     if (done) return false;
-    const std::size_t comma = rest.find(',');
-    field = rest.substr(0, comma);
-    if (comma == std::string_view::npos) {
+    std::size_t end = rest.find(separator);
+    // A quoted field runs to its closing quote: a separator inside it is its own.
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start != std::string_view::npos && rest[start] == '"') {
+      const std::size_t close = rest.find('"', start + 1);
+      if (close != std::string_view::npos) end = rest.find(separator, close + 1);
+    }
+    field = rest.substr(0, end);
+    if (end == std::string_view::npos) {
       done = true;
     } else {
-      rest.remove_prefix(comma + 1);
+      rest.remove_prefix(end + 1);
     }
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    trim(field);
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+      field = field.substr(1, field.size() - 2);
+      trim(field);
+    }
     ++count;
     out = field;
     return true;
@@ -88,13 +110,26 @@ bool position(std::string_view field, std::int32_t &degrees, char &point, std::i
   return !whole.empty() && digits(whole, whole.size(), degrees) && digits(field.substr(field.size() - 2, 1), 1, tenths);
 }
 
-// The end of the line: nothing more, or the empty field after a last comma.
+// The end of the line: nothing more, or empty fields after the last (a comma that ends
+// the line, or the empty cells a spreadsheet pads a shorter row with).
 bool ends(field_cursor &fields, int expected) {
   std::string_view field;
-  if (!fields.next(field)) return true;
-  if (field.empty() && !fields.next(field)) return true;
-  fields.done_past = true;
-  return fields.fails(expected);
+  while (fields.next(field))
+    if (!field.empty()) {
+      fields.done_past = true;
+      return fields.fails(expected);
+    }
+  return true;
+}
+
+// A time of day, HHMM: four digits, or fewer where a spreadsheet saved it as a number
+// ("0" for 0000, "600" for 0600).
+bool time_of_day(std::string_view field, std::int32_t &hour, std::int32_t &minute) {
+  std::int32_t hhmm;
+  if (field.empty() || !digits(field, std::min<std::size_t>(field.size(), 4), hhmm)) return false;
+  hour = hhmm / 100;
+  minute = hhmm % 100;
+  return true;
 }
 
 constexpr const char *header_names[] = {"id", "name", "number of data lines"};
@@ -150,9 +185,7 @@ bool read_hurdat2_fix_fields(const char *line, int n, hurdat2_fix &f) {
   if (!fields.next(value) || value.size() != 8 || !digits(value.substr(0, 4), 4, f.year) ||
       !digits(value.substr(4, 2), 2, f.month) || !digits(value.substr(6), 2, f.day))
     return fields.fails(fix_count);
-  if (!fields.next(value) || value.size() != 4 || !digits(value.substr(0, 2), 2, f.hour) ||
-      !digits(value.substr(2), 2, f.minute))
-    return fields.fails(fix_count);
+  if (!fields.next(value) || !time_of_day(value, f.hour, f.minute)) return fields.fails(fix_count);
   if (!fields.next(value) || !right_aligned(value, &f.record, 1)) return fields.fails(fix_count);
   if (!fields.next(value) || !right_aligned(value, f.status, sizeof f.status)) return fields.fails(fix_count);
   if (!fields.next(value) ||
@@ -173,4 +206,21 @@ bool read_hurdat2_fix_fields(const char *line, int n, hurdat2_fix &f) {
   if (!integer(value, radius) || !right_aligned(value, f.max_wind_radius, sizeof f.max_wind_radius))
     return fields.fails(fix_count);
   return ends(fields, fix_count);
+}
+
+const char *hurdat2_saved_as(const char *line, int n) {
+  const std::string_view text(line, static_cast<std::size_t>(n));
+  if (hurdat2_commas_in_columns<hurdat2_header_commas>(line, n)) {
+    // In its columns: saved as it was, but for the empty cells a spreadsheet pads it with.
+    constexpr std::size_t last = hurdat2_header_commas[std::size(hurdat2_header_commas) - 1];
+    const std::string_view after = text.substr(last);
+    return after.find(',') != std::string_view::npos && after.find_first_not_of(", ") == std::string_view::npos
+               ? "empty cells after the last field"
+               : nullptr;
+  }
+  const std::size_t first = text.find_first_of(",;");
+  const bool semicolons = first != std::string_view::npos && text[first] == ';';
+  const bool quoted = n > 0 && line[0] == '"';
+  if (semicolons) return quoted ? "semicolons between the fields, each quoted" : "semicolons between the fields";
+  return quoted ? "each field quoted" : "commas in other columns than the layout's";
 }

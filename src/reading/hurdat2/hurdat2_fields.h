@@ -28,10 +28,16 @@ bool hurdat2_commas_in_columns(const char *line, int n) {
 // none past the last.
 const card_field *hurdat2_field_cut_by(std::span<const card_field> fields, int length);
 
-// The line's fields, each trimmed of blanks, into the record; false when a field is not
+// The line's fields into the record, as the layout writes them or as a spreadsheet saves
+// them: separated by commas or semicolons, each trimmed of blanks and of quotes around it,
+// empty cells after the last, a time without its leading zeros ("600"); false when a field is not
 // what the layout holds there (the record is then partly filled), and the field is kept.
 bool read_hurdat2_header_fields(const char *line, int n, hurdat2_header &h);
 bool read_hurdat2_fix_fields(const char *line, int n, hurdat2_fix &f);
+
+// How a spreadsheet saved a header line ("semicolons between the fields", "each field
+// quoted", "empty cells after the last field"); none where it stands in the layout's columns.
+const char *hurdat2_saved_as(const char *line, int n);
 
 // Where the last line read by its fields stopped: the field's name ("wind", or "field after
 // the last" for a field too many), its column in the line and its bytes, without blanks.

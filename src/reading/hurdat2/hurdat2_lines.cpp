@@ -150,10 +150,16 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
 bool hurdat2_first_line(const char *bytes, int n) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  // As a spreadsheet saves it too: the code quoted, a semicolon after it.
+  const int quoted = n > 0 && bytes[0] == '"' ? 1 : 0;
+  bytes += quoted;
+  n -= quoted;
   if (n < 9 || !upper(bytes[0]) || !upper(bytes[1])) return false;
   for (int i = 2; i < 8; ++i)
     if (!digit(bytes[i])) return false;
-  return bytes[8] == ',';
+  int i = 8 + (quoted != 0 && bytes[8] == '"' ? 1 : 0);
+  while (i < n && bytes[i] == ' ') ++i;
+  return i < n && (bytes[i] == ',' || bytes[i] == ';');
 }
 
 const hurdat2_failure &last_hurdat2_failure() { return kept; }
