@@ -159,6 +159,12 @@ void PrintTo(const TidyCase &c, std::ostream *os) { *os << c.name; }
 
 const std::string kTryHelp = "Try 'trakcsv-tidy --help' for more information.\n";
 
+// The error at a card of a file that stops the run before its first row.
+std::string card_stop(const std::string &file, const std::string &what) {
+  return file + ":" + what + "; trakcsv-tidy stops here, after 0 rows; trakcsv-check " + file +
+         " lists every finding in the file\n";
+}
+
 std::vector<TidyCase> tidy_cases() {
   return {
       {"Hurdat2", {"pacific.txt"}, kHeader + kPacificRows, "", 0},
@@ -203,6 +209,41 @@ std::vector<TidyCase> tidy_cases() {
        "bad-card.trk:3:21: error: the wind of the 0000 fix of daily card 2 of the storm whose header card is line 1 "
        "holds \" 5O\", which is not an integer; trakcsv-tidy stops here, after 0 rows; trakcsv-check bad-card.trk "
        "lists every finding in the file\n",
+       2},
+      // A tab in a card that fails is named as the checker names it: before the field, moving
+      // no column or moving it, or after it; not within the field, whose bytes are quoted.
+      {"TabBeforeAFailingCardFieldMovesNoColumn",
+       {"tab.trk"},
+       kHeader,
+       card_stop("tab.trk",
+                 "2:25: error: the pressure of the 0000 fix of daily card 1 of the storm whose header "
+                 "card is line 1 holds \"10x0\", which is not an integer; the line has a tab character at "
+                 "column 24, which trakcsv reads as one column, as an editor shows it"),
+       2},
+      {"TabMovesTheFieldsOfACardThatFails",
+       {"tab-moves.trk"},
+       kHeader,
+       card_stop("tab-moves.trk",
+                 "2:42: error: the pressure of the 0600 fix of daily card 1 of the storm whose header card is line 1 "
+                 "holds \"*227\", which is not an integer; the line has a tab character at column 29: an editor shows "
+                 "what follows it from column 33, trakcsv reads it from column 30, so the fields after it are read "
+                 "from the wrong columns"),
+       2},
+      {"TabAfterAFailingCardField",
+       {"tab-after.trk"},
+       kHeader,
+       card_stop("tab-after.trk",
+                 "2:25: error: the pressure of the 0000 fix of daily card 1 of the storm whose header card is line 1 "
+                 "holds \"10x0\", which is not an integer; the line has a tab character at column 41: an editor shows "
+                 "what follows it from column 49, trakcsv reads it from column 42, so the fields after it are read "
+                 "from the wrong columns"),
+       2},
+      {"TabInAFailingCardField",
+       {"tab-in-field.trk"},
+       kHeader,
+       card_stop("tab-in-field.trk",
+                 "2:25: error: the pressure of the 0000 fix of daily card 1 of the storm whose "
+                 "header card is line 1 holds \"10\\t4\", which is not an integer"),
        2},
       {"Gzip",
        {"gz.txt"},
@@ -392,6 +433,10 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("katrina-lee.trk", kKatrinaLeeCards);
   dir.write("katrina-lee.txt", kKatrinaLeeHurdat2);
   dir.write("bad-card.trk", replaced(kCards, "2331007  55", "2331007  5O"));
+  dir.write("tab.trk", replaced(kCards, " 1004*224", "\t10x0*224"));
+  dir.write("tab-moves.trk", replaced(kCards, "1004*224 976", "1004\t976"));
+  dir.write("tab-after.trk", replaced(kCards, "1004*224 976  40 1001", "10x0*224 976  40\t1001"));
+  dir.write("tab-in-field.trk", replaced(kCards, "35 1004*", "35 10\t4*"));
   dir.write("utf16.txt", std::string("\xff\xfe"
                                      "A\0L\0"
                                      "0\0"

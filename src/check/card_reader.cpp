@@ -15,6 +15,7 @@
 #include "check/plausibility.h"
 #include "io/read.h"
 #include "io/unit.h"
+#include "reading/cards/card_tabs.h"
 #include "reading/file_kind.h"
 #include "reading/positions.h"
 #include "runtime/error.h"
@@ -180,41 +181,12 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
            c.view.length, label, card, lines == 2 ? "next line" : "lines after it");
 }
 
-// The column an editor shows for the byte after a tab at a column, with tab stops every
-// eight columns, counting the tabs before it on the line.
-long long editor_column_after_tab(const char *bytes, int tab_index) {
-  long long shown = 1;
-  for (int i = 0; i <= tab_index; ++i) shown = bytes[i] == '\t' ? (shown + 7) / 8 * 8 + 1 : shown + 1;
-  return shown;
-}
-
-// The first tab of the card's line before a column: what an editor shows after it and what
-// trakcsv reads there; moves says whether the two differ. Answers its index in the line, or
-// -1 where there is none.
-int tab_before(const reader_state &r, const held_card &c, long long column, char *out, std::size_t room, bool *moves) {
-  const int n = static_cast<int>(std::min<long long>(c.view.length, column - r.card_at.column));
-  const void *tab = n > 0 ? std::memchr(c.bytes, '\t', static_cast<std::size_t>(n)) : nullptr;
-  if (tab == nullptr) return -1;
-  const int i = static_cast<int>(static_cast<const char *>(tab) - c.bytes);
-  const long long shown = editor_column_after_tab(c.bytes, i) + r.card_at.column - 1;
-  const long long read = r.card_at.column + i + 1;
-  *moves = shown != read;
-  if (!*moves)
-    std::snprintf(out, room, "a tab character at column %lld, which trakcsv reads as one column, as an editor shows it",
-                  read - 1);
-  else
-    std::snprintf(out, room,
-                  "a tab character at column %lld: an editor shows what follows it from column %lld, trakcsv reads "
-                  "it from column %lld, so the fields after it are read from the wrong columns",
-                  read - 1, shown, read);
-  return i;
-}
-
 // A tab or a NUL in the card's line.
 void check_card_bytes(reader_state &r, const held_card &c) {
   char tab[320];
-  bool moves;
-  if (const int i = tab_before(r, c, r.card_at.column + c.view.length, tab, sizeof tab, &moves); i >= 0)
+  if (const int i =
+          tab_before(c.bytes, c.view.length, r.card_at.column, r.card_at.column + c.view.length, tab, sizeof tab);
+      i >= 0)
     diagnose(*r.d, r.card_at.line, r.card_at.column + i, SEVERITY_WARNING, "%s", tab);
   if (const void *nul = std::memchr(c.bytes, '\0', static_cast<std::size_t>(c.view.length)); nul != nullptr)
     diagnose(*r.d, r.card_at.line, r.card_at.column + (static_cast<const char *>(nul) - c.bytes), SEVERITY_WARNING,
@@ -385,17 +357,10 @@ void report_failure(reader_state &r, const ObservationTable &table) {
                       shape.shift > 0 ? "right" : "left", date_first, date_last);
       add("%s", shifted);
     }
-    // A tab in a card that fails is named: the first before the field, which may have moved
-    // it, or else the first of the line, unless it is in the field, whose bytes are quoted.
-    char tab[320];
-    bool moves = false;
-    const bool on_card_line = p.line == r.card_at.line;
-    int tab_at = on_card_line ? tab_before(r, c, p.column, tab, sizeof tab, &moves) : -1;
-    if (tab_at < 0) {
-      tab_at = tab_before(r, c, r.card_at.column + c.view.length, tab, sizeof tab, &moves);
-      if (tab_at >= 0 && on_card_line && r.card_at.column + tab_at < p.column + n) tab_at = -1;
-    }
-    if (tab_at >= 0) add("; the line has %s", tab);
+    // A tab in a card that fails is named.
+    if (char tab[320]; tab_of_failing_card(c.bytes, c.view.length, r.card_at.column, p.line == r.card_at.line, p.column,
+                                           n, tab, sizeof tab))
+      add("; the line has %s", tab);
     predict_stop(r, p.line, p.column, what);
     return;
   }

@@ -11,6 +11,7 @@
 #include "io/unit.h"
 #include "reading/cards/card_extras.h"
 #include "reading/cards/card_labels.h"
+#include "reading/cards/card_tabs.h"
 #include "reading/message_text.h"
 #include "reading/positions.h"
 #include "runtime/error.h"
@@ -100,8 +101,16 @@ void say_card_failure(card_steps &steps) {
     const int n = failed_field(steps.positions, bad_field_width, held, sizeof held, &at);
     char quoted[64];
     quote_bytes(held, n, quoted, sizeof quoted);
-    say_error(src, at.line, at.column, "%s of %s holds %s, which is not %s; %s", label, card, quoted,
-              f == nullptr || f->kind == 'I' ? "an integer" : "a number", stop);
+    // A tab in the card's line is named, as the checker names it.
+    char line[RECORD_UNIT_ROOM];
+    const int length = steps.card_bytes(line, sizeof line);
+    char tab[320] = "; the line has ";
+    constexpr std::size_t lead = sizeof "; the line has " - 1;
+    if (!tab_of_failing_card(line, length, steps.card_at.column, at.line == steps.card_at.line, at.column, n,
+                             tab + lead, sizeof tab - lead))
+      tab[0] = '\0';
+    say_error(src, at.line, at.column, "%s of %s holds %s, which is not %s%s; %s", label, card, quoted,
+              f == nullptr || f->kind == 'I' ? "an integer" : "a number", tab, stop);
   } else if (t.family == ERROR_END) {
     say_error(src, steps.card_at.line, 0, "the file ends where %s is due; %s", card, stop);
   } else {
