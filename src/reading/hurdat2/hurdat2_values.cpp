@@ -40,6 +40,12 @@ hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
   return v;
 }
 
+int days_in_month(int month, int year) {
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]) {
   // The basin up to a NUL in it, two digits of the number and four of the year, each cut to
   // its digits; made for every storm, so by hand rather than by a formatted print.

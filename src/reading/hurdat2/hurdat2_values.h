@@ -20,6 +20,18 @@ struct hurdat2_values {
 
 hurdat2_values hurdat2_values_of(const hurdat2_fix &f);
 
+// The days of a month (1 to 12) of a year of the Gregorian calendar.
+int days_in_month(int month, int year);
+// Whether a fix's date and time can be: a month, a day of it, an hour and a minute. A day
+// that every month has is taken without the calendar.
+inline bool hurdat2_time_can_be(const hurdat2_fix &f) {
+  const auto within = [](std::int32_t v, std::int32_t low, std::int32_t high) {
+    return static_cast<std::uint32_t>(v - low) <= static_cast<std::uint32_t>(high - low);
+  };
+  return within(f.month, 1, 12) && within(f.hour, 0, 23) && within(f.minute, 0, 59) &&
+         (within(f.day, 1, 28) || (f.day >= 1 && f.day <= days_in_month(f.month, f.year)));
+}
+
 // A storm's id, basin, two-digit number and season, "AL122005", as a C string; a number or
 // a year out of its digits is cut to them.
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]);
