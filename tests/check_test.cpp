@@ -132,6 +132,27 @@ const std::string kHurdat2Findings =
     "19500230,0000,,TD,10.0N,150.0W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n"
     "19500301,0000,,TD,10.0N,150.5W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n";
 
+// Two Pacific storms, of lines of 120 and of 125 columns, for the cut lines and the errors
+// that trakcsv-tidy reads past or goes on after.
+const std::string kPacificPair =
+    "EP011949,            UNNAMED,      2,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "CP021957,             IONE 2,      2,\n"
+    "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   "
+    "20,   25,   20\n"
+    "19570909, 1800,  , HU, 19.7N, 179.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999, -999\n";
+const std::string kPairLine5 = kPacificPair.substr(kPacificPair.find("19570909, 1200"), 126);
+std::string pair_with(const std::string &from, const std::string &to, std::string text = kPacificPair) {
+  return text.replace(text.find(from), from.size(), to);
+}
+const std::string kHurdat2Note =
+    "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n";
+const std::string kPairNotes = "6 notes (pressure -999: 2, radii -999: 2, radius of maximum wind unknown: 2)\n";
+
 std::vector<CheckCase> check_cases() {
   // ZELDA's last fix (line 13, columns 64-66: 198) and GUSTAV's first (line 2, 13-15: 250).
   return {
@@ -160,8 +181,8 @@ std::vector<CheckCase> check_cases() {
        "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n"
        "t.trk:3: error: the file ends where data line 2 of 14 of storm AL011851 (header line 1) is due: the file is "
        "cut short, or its header line counts more data lines than it has; trakcsv-tidy stops here, after 1 row\n"
-       "t.trk: trakcsv-tidy stops after 1 storm, 1 row; 1 error, 0 warnings, 3 notes (pressure -999: 1, radii -999: "
-       "1, radius of maximum wind unknown: 1)\n",
+       "t.trk: trakcsv-tidy stops after 1 storm, 1 row; --keep-going writes 0 storms, 0 rows; 1 error, 0 warnings, 3 "
+       "notes (pressure -999: 1, radii -999: 1, radius of maximum wind unknown: 1)\n",
        2},
       {"Hurdat2Findings", kHurdat2Findings,
        "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card "
@@ -187,8 +208,60 @@ std::vector<CheckCase> check_cases() {
        "P, R, S, T, W), on 1 line from here: trakcsv-tidy writes it as it is\n"
        "t.trk:7: warning: 3 lines from here have their commas in other columns than the layout's, as in a "
        "file re-saved by a spreadsheet: trakcsv-tidy reads them by their comma-separated fields\n"
-       "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows; 2 errors, 8 warnings, 14 notes (wind -99: 1, "
+       "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows, and fails for the errors; 2 errors, 8 warnings, 14 notes (wind "
+       "-99: 1, "
        "pressure -999: 2, radii -999: 5, radius of maximum wind unknown: 5, longitude E: 1)\n",
+       2},
+      // Cut lines stopped; a file read as it arrives; every error listed.
+      {"Hurdat2LastLineOf120WithoutLineEnd", kPacificPair.substr(0, kPacificPair.find("CP") - 1),
+       kHurdat2Note + "t.trk: trakcsv-tidy reads it: 1 storm, 2 rows; 0 errors, 0 warnings, " + kPairNotes, 0},
+      {"Hurdat2CutAt118ThenLineEnd", pair_with(kPairLine5, kPairLine5.substr(0, 118) + "\n"),
+       kHurdat2Note +
+           "t.trk:5:119: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 118 columns, before the "
+           "64-knot radius NW; trakcsv-tidy stops here, after 2 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 2 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2CutAt123WithoutLineEnd", kPacificPair.substr(0, kPacificPair.size() - 126 + 123),
+       kHurdat2Note +
+           "t.trk:6:124: error: data line 2 of 2 of storm CP021957 (header line 4) ends after 123 columns, before the "
+           "radius of maximum wind, where the file ends: the file is cut short, as by a download that did not finish; "
+           "trakcsv-tidy stops here, after 3 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 3 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2CutAt124ThenLineEnd", pair_with(kPairLine5, kPairLine5.substr(0, 124) + "\n"),
+       kHurdat2Note +
+           "t.trk:5:125: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 124 columns, before the "
+           "radius of maximum wind; trakcsv-tidy stops here, after 2 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 2 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2StormRepeated", kPacificPair + kPacificPair.substr(kPacificPair.find("CP")),
+       kHurdat2Note +
+           "t.trk:7:1: error: the id CP021957 is the id of the storm at line 4 too: trakcsv-tidy gives the fixes of "
+           "both storms the one id, which a table grouped by id takes for one storm\n"
+           "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows, and fails for the errors; 1 error, 0 warnings, 16 notes "
+           "(wind -99: 2, pressure -999: 4, radii -999: 4, radius of maximum wind unknown: 4, longitude E: 2)\n",
+       2},
+      {"Hurdat2BlankLinesAtTheEnd", kPacificPair + "\n  \n",
+       kHurdat2Note +
+           "t.trk: trakcsv-tidy reads it: 2 storms, 4 rows; 0 errors, 0 warnings, 12 notes (wind -99: 1, pressure "
+           "-999: 3, radii -999: 3, radius of maximum wind unknown: 3, longitude E: 1, blank lines: 2)\n",
+       0},
+      {"Hurdat2DamagedLineInEachStorm", pair_with("179.8W,  75,", "179.8W,  7x,", pair_with("106.4W,  45,", "106.4W,  4x,")),
+       kHurdat2Note +
+           "t.trk:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which is "
+           "not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
+           "after 1 row\n"
+           "t.trk:5:39: error: the wind of data line 1 of 2 of storm CP021957 (header line 4) holds \" 7x\", which is "
+           "not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy "
+           "--keep-going leaves out storm CP021957 (header line 4)\n"
+           "t.trk: trakcsv-tidy stops after 1 storm, 1 row; --keep-going writes 0 storms, 0 rows; 2 errors, 0 "
+           "warnings, 3 notes (pressure -999: 1, radii -999: 1, radius of maximum wind unknown: 1)\n",
        2},
       {"Utf8ByteOrderMark", "\xef\xbb\xbf" + kClean,
        std::string(
@@ -570,6 +643,9 @@ struct Prediction {
   bool tidy = false;
   bool tidy_stops = false;
   std::string first_error;  // the error where it stops, as trakcsv-tidy says it
+  // Every error, in order; the rows trakcsv-tidy --keep-going writes.
+  std::vector<std::string> errors;
+  long kept_rows = -1;
 };
 
 Prediction prediction_of(const std::string &out, const std::string &name) {
@@ -586,13 +662,16 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
             line, m,
             std::regex("^" + file + ": trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
       p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
-    if (std::regex_search(
-            line, m,
-            std::regex("^" + file + ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?;"))) {
+    if (std::regex_search(line, m,
+                          std::regex("^" + file +
+                                     ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?"
+                                     "(; --keep-going writes \\d+ storms?, (\\d+) rows?)?(, and fails for the errors)?;"))) {
       p.tidy = true;
       p.tidy_stops = m[1] == "stops after ";
       p.storms = std::stol(m[2]), p.rows = std::stol(m[3]);
+      p.kept_rows = m[5].matched ? std::stol(m[5]) : p.rows;
     }
+    if (std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:"))) p.errors.push_back(line + "\n");
     if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
         std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:")))
       p.first_error = line + "\n";
@@ -601,17 +680,49 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
   return p;
 }
 
-// A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Where
-// trakcsv-tidy stops, its one message is the checker's error that predicts it.
+// A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Its
+// status is 2 wherever the checker finds an error; it says each error it reads past (in
+// the checker's words, with its own clause) and, where it stops, the checker's first stop.
+// With --keep-going it says every error the checker lists, each stop with what it leaves
+// out, and writes the rows the checker counts for it.
 void expect_tidy_agreement(const TempDir &dir, const std::string &track, Feed feed, const Prediction &predicted) {
+  const auto count_rows = [](const std::string &out) {
+    long rows = -1;
+    for (const char c : out) rows += c == '\n' ? 1 : 0;
+    return rows;
+  };
   const Outcome got = run_fed(dir, {TRAKCSV_TIDY_BINARY}, track, feed);
-  EXPECT_EQ(got.status, predicted.tidy_stops ? 2 : 0) << got.err;
-  if (predicted.tidy_stops) {
-    EXPECT_EQ(got.err, predicted.first_error);
+  EXPECT_EQ(got.status, predicted.errors.empty() ? 0 : 2) << got.err;
+  std::string said;
+  for (const std::string &error : predicted.errors) {
+    if (error == predicted.first_error) {
+      said += error;
+      break;
+    }
+    said += error.substr(0, error.size() - 1) + "; trakcsv-tidy writes it and ends with status 2\n";
   }
-  long rows = -1;
-  for (const char c : got.out) rows += c == '\n' ? 1 : 0;
-  EXPECT_EQ(rows, predicted.rows);
+  EXPECT_EQ(got.err, e2e::as_received(said));
+  EXPECT_EQ(count_rows(got.out), predicted.rows);
+
+  const Outcome kept = run_fed(dir, {TRAKCSV_TIDY_BINARY, "--keep-going"}, track, feed);
+  EXPECT_EQ(kept.status, predicted.errors.empty() ? 0 : 2) << kept.err;
+  // Each error where it stands, its message up to the clause that says what trakcsv-tidy does.
+  const auto messages = [](const std::string &text) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end - start);
+      out.push_back(line.substr(0, line.rfind("; trakcsv-tidy")));
+      start = end + 1;
+    }
+    return out;
+  };
+  std::string errors;
+  for (const std::string &error : predicted.errors) errors += error;
+  std::string kept_err = kept.err;
+  if (e2e::target().windows) std::erase(kept_err, '\r');
+  EXPECT_EQ(messages(kept_err), messages(errors));
+  EXPECT_EQ(count_rows(kept.out), predicted.kept_rows);
 }
 
 // The checker's prediction for a track file against what trakcsv does with it: the report
