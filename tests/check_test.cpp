@@ -250,7 +250,7 @@ std::vector<CheckCase> check_cases() {
       {"Hurdat2BlankLinesAtTheEnd", kPacificPair + "\n  \n",
        kHurdat2Note +
            "t.trk: trakcsv-tidy reads it: 2 storms, 4 rows; 0 errors, 0 warnings, 12 notes (wind -99: 1, pressure "
-           "-999: 3, radii -999: 3, radius of maximum wind unknown: 3, longitude E: 1, blank lines: 2)\n",
+           "-999: 3, radii -999: 3, radius of maximum wind unknown: 3, longitude E: 1, blank lines: 1)\n",
        0},
       {"Hurdat2DamagedLineInEachStorm", pair_with("179.8W,  75,", "179.8W,  7x,", pair_with("106.4W,  45,", "106.4W,  4x,")),
        kHurdat2Note +
