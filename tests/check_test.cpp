@@ -252,7 +252,8 @@ std::vector<CheckCase> check_cases() {
            "t.trk: trakcsv-tidy reads it: 2 storms, 4 rows; 0 errors, 0 warnings, 12 notes (wind -99: 1, pressure "
            "-999: 3, radii -999: 3, radius of maximum wind unknown: 3, longitude E: 1, blank lines: 1)\n",
        0},
-      {"Hurdat2DamagedLineInEachStorm", pair_with("179.8W,  75,", "179.8W,  7x,", pair_with("106.4W,  45,", "106.4W,  4x,")),
+      {"Hurdat2DamagedLineInEachStorm",
+       pair_with("179.8W,  75,", "179.8W,  7x,", pair_with("106.4W,  45,", "106.4W,  4x,")),
        kHurdat2Note +
            "t.trk:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which is "
            "not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
@@ -662,10 +663,11 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
             line, m,
             std::regex("^" + file + ": trakcsv (converts it: |stops after )(\\d+) storms?(,| and) (\\d+) rows?;")))
       p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
-    if (std::regex_search(line, m,
-                          std::regex("^" + file +
-                                     ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?"
-                                     "(; --keep-going writes \\d+ storms?, (\\d+) rows?)?(, and fails for the errors)?;"))) {
+    if (std::regex_search(
+            line, m,
+            std::regex("^" + file +
+                       ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?"
+                       "(; --keep-going writes \\d+ storms?, (\\d+) rows?)?(, and fails for the errors)?;"))) {
       p.tidy = true;
       p.tidy_stops = m[1] == "stops after ";
       p.storms = std::stol(m[2]), p.rows = std::stol(m[3]);
@@ -799,6 +801,53 @@ TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);
     expect_agreement(damaged[k]);
+  }
+}
+
+// No cut line is read: a file of a storm of 120-column lines and two of 125, cut at every
+// byte of its last three lines (the file ending there, or a line end after the cut), and a
+// line inside the first storm cut at every column (then the rest of the file, with or
+// without a line end between, which runs the cut line into the next). trakcsv-tidy says an error at the cut's line, or
+// writes the whole file's rows of the storms before the cut, where it falls between two storms; the checker finds an
+// error exactly where trakcsv-tidy does.
+TEST(CheckHurdat2Cut, EveryCutIsStoppedOrFallsBetweenStorms) {
+  const std::string file =
+      kPacificPair + pair_with("CP021957", "CP031957", kPacificPair.substr(kPacificPair.find("CP")));
+  TempDir dir;
+  dir.write("whole.txt", file);
+  const std::string whole = run_fed(dir, {TRAKCSV_TIDY_BINARY}, file, Feed::kPath).out;
+  // The line of each byte, and where each storm ends.
+  const auto line_of = [&](std::size_t at) { return 1 + std::count(file.begin(), file.begin() + at, '\n'); };
+  const std::size_t storm_ends[] = {file.find("CP02"), file.find("CP03"), file.size()};
+  const auto check_cut = [&](const std::string &cut, std::size_t at, bool between) {
+    SCOPED_TRACE("cut at byte " + std::to_string(at) + ":\n" + cut);
+    const Outcome got = run_fed(dir, {TRAKCSV_TIDY_BINARY}, cut, Feed::kPath);
+    const Outcome checked = run_fed(dir, e2e::command({}, checker_binary()), cut, Feed::kPath);
+    EXPECT_EQ(checked.status == 2, got.status != 0) << checked.out;
+    if (between) {
+      EXPECT_EQ(got.status, 0) << got.err;
+      EXPECT_EQ(whole.substr(0, got.out.size()), got.out);
+      return;
+    }
+    EXPECT_EQ(got.status, 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(got.err, m, std::regex("^t\\.trk:(\\d+)"))) << got.err;
+    // A cut at a line's end leaves it whole: the line due after it is missing.
+    EXPECT_EQ(std::stol(m[1]), line_of(at) + (at < file.size() && file[at] == '\n' ? 1 : 0)) << got.err;
+  };
+  for (std::size_t at = file.size() - 1 - 126 - 126 - 38; at <= file.size(); ++at) {
+    const bool at_storm_end = std::find(std::begin(storm_ends), std::end(storm_ends), at) != std::end(storm_ends);
+    // A cut just before a storm's last line end leaves that line whole.
+    const bool whole_line = std::find(std::begin(storm_ends), std::end(storm_ends), at + 1) != std::end(storm_ends);
+    check_cut(file.substr(0, at), at, at_storm_end || whole_line);
+    if (at < file.size()) check_cut(file.substr(0, at) + "\n", at, at_storm_end || whole_line);
+  }
+  const std::size_t inside = file.find("19490611, 0000");
+  // Without its line end, the line cut runs on into the next (at column 0 it is gone).
+  const std::string rest = file.substr(inside + 121);
+  for (std::size_t column = 0; column < 120; ++column) {
+    check_cut(file.substr(0, inside + column) + "\n" + rest, inside + column, false);
+    if (column > 0) check_cut(file.substr(0, inside + column) + rest, inside + column, false);
   }
 }
 

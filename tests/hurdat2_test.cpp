@@ -256,13 +256,12 @@ TEST_F(Hurdat2Reads, WalkTakesWholeStormsAndStopsAtCutLines) {
       {"HeaderCutInItsCount", h1.substr(0, 35) + "\n" + l120 + "\n" + l120 + "\n", false, "stop@1 ", 0},
       // Going on: the storm left out, the walk on at the next header line, the line in hand
       // where it is one.
-      {"GoesOnAfterADamagedLine", replaced_once(both, "106.3W,  45", "106.3W,  4x"), true,
-       "stop@2 CP021957:2 ", 0},
+      {"GoesOnAfterADamagedLine", replaced_once(both, "106.3W,  45", "106.3W,  4x"), true, "stop@2 CP021957:2 ", 0},
       {"GoesOnAtAHeaderLineInPlaceOfADataLine", h1 + l120 + "\n" + h2 + l125 + "\n" + l125 + "\n", true,
        "stop@3 CP021957:2 ", 0},
-      {"GoesOnPastADamagedHeaderLine", "EP01x949, UNNAMED, 2,\n" + l120 + "\n" + l120 + "\n" + h2 + l125 + "\n" +
-                                           l125 + "\n",
-       true, "stop@1 CP021957:2 ", 0},
+      {"GoesOnPastADamagedHeaderLine",
+       "EP01x949, UNNAMED, 2,\n" + l120 + "\n" + l120 + "\n" + h2 + l125 + "\n" + l125 + "\n", true,
+       "stop@1 CP021957:2 ", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

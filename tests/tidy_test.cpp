@@ -241,20 +241,23 @@ std::vector<TidyCase> tidy_cases() {
       {"CutAt118ThenLineEnd",
        {"cut-118.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
-       "cut-118.txt:5:119: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 118 columns, before the "
+       "cut-118.txt:5:119: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 118 columns, before "
+       "the "
        "64-knot radius NW; trakcsv-tidy stops here, after 2 rows\n",
        2},
       {"CutAt123WithoutLineEnd",
        {"cut-123.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.rfind("CP")),
-       "cut-123.txt:6:124: error: data line 2 of 2 of storm CP021957 (header line 4) ends after 123 columns, before the "
+       "cut-123.txt:6:124: error: data line 2 of 2 of storm CP021957 (header line 4) ends after 123 columns, before "
+       "the "
        "radius of maximum wind, where the file ends: the file is cut short, as by a download that did not finish; "
        "trakcsv-tidy stops here, after 3 rows\n",
        2},
       {"CutAt124ThenLineEnd",
        {"cut-124.txt"},
        kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
-       "cut-124.txt:5:125: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 124 columns, before the "
+       "cut-124.txt:5:125: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 124 columns, before "
+       "the "
        "radius of maximum wind; trakcsv-tidy stops here, after 2 rows\n",
        2},
       {"StormRepeated",

@@ -144,10 +144,11 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   // Only a data line has a last field that a line may end before.
   bool in_columns = ioparm.library_return == LIBRARY_OK;
   if constexpr (std::is_same_v<Record, hurdat2_fix>) in_columns = in_columns || ends_before_its_radius(t, r, wide);
-  // A line as long as the format's record (a last line without its line end may be shorter).
+  // A line as long as the format's record (a last line without its line end may be shorter,
+  // a line with blanks after it longer).
   if (in_columns) {
     const int taken = taken_line(t, &bytes);
-    if (taken >= whole && commas_in_place<Commas>(bytes, std::make_index_sequence<std::size(Commas)>{})) {
+    if (taken == whole && commas_in_place<Commas>(bytes, std::make_index_sequence<std::size(Commas)>{})) {
       l.reading = READ_IN_COLUMNS;
       l.length = taken;
       return l;
@@ -167,6 +168,12 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   // The line of 120 columns that the whole format found ending before its last field.
   bool long_enough = n >= whole;
   if constexpr (std::is_same_v<Record, hurdat2_fix>) long_enough = long_enough || (n == fix_120 && !wide);
+  // Blanks after the last field are the line's; anything else is the next line's.
+  constexpr int longest = std::is_same_v<Record, hurdat2_fix> ? fix_125 : header_length;
+  if (in_columns && n > longest && !only_blanks(bytes + longest, n - longest)) {
+    l.reading = READ_LONG;
+    return l;
+  }
   if (in_columns && long_enough && hurdat2_commas_in_columns<Commas>(bytes, n)) {
     l.reading = READ_IN_COLUMNS;
     return l;

@@ -16,6 +16,7 @@ enum hurdat2_reading {
   READ_CUT,         // the line ends before its last field (or the file inside the line)
   READ_AT_END,      // the file ends where the line is due
   READ_BLANK,       // an empty line, or one of blanks only
+  READ_LONG,        // in its columns, with more than blanks after its last field: a line end missing
 };
 
 struct hurdat2_line {

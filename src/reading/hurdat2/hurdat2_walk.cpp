@@ -38,6 +38,15 @@ void tell_unread(hurdat2_walk &w, const char *what, std::span<const card_field> 
                   what);
     return;
   }
+  if (l.reading == READ_LONG) {
+    const int last = fields.back().column + fields.back().width - (w.data_line > 0 ? 1 : 0);
+    out.column = last + 1;
+    std::snprintf(out.what, sizeof out.what,
+                  "%s goes on after its last field, in column %d: its line end is missing, or it holds more than "
+                  "the layout's fields",
+                  what, last + 1);
+    return;
+  }
   if (l.reading == READ_BLANK) {
     std::snprintf(out.what, sizeof out.what, "%s is %s", what, l.length > 0 ? "blank" : "empty");
     return;
