@@ -88,12 +88,10 @@ void end_storm(tidy_run &run) {
   if (run.output != OUTPUT_FIXES) ++run.written;
   switch (run.output) {
     case OUTPUT_FIXES:
-      // The rows held to the storm's end.
-      for (const tidy_fix &fix : state.fixes) {
-        char row[TIDY_ROW_ROOM];
-        standard_output(row, fast_roads ? format_tidy_row(fix, row) : format_tidy_row_by_fields(fix, row));
-        ++run.written;
-      }
+      // The rows held to the storm's end, each written as take_fix writes it.
+      state.chosen = state.rows_at_once = true;
+      for (const tidy_fix &fix : state.fixes) take_fix(run, fix);
+      state.chosen = state.rows_at_once = false;
       break;
     case OUTPUT_STORMS: {
       char row[STORM_ROW_ROOM];

@@ -276,12 +276,6 @@ hurdat2_line read_hurdat2_header_again(track_positions &t, hurdat2_header &h) {
   return l;
 }
 
-bool hurdat2_next_line_wide(const track_positions &t) {
-  const char *ahead;
-  const int n = peek_bytes(t.s, &ahead);
-  return n >= fix_125 && ahead[fix_120 - 1] == ',' && std::memchr(ahead, '\n', fix_125) == nullptr;
-}
-
 const char *hurdat2_line_of_other_kind(const track_positions &t, bool header_due) {
   char bytes[16];
   const int n = bytes_at(t, t.card_start, sizeof bytes, bytes);

@@ -57,9 +57,8 @@ hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_f
 // of its bytes on a record unit): where a walk goes on after a stop at a header line that
 // came where a data line was due.
 hurdat2_line read_hurdat2_header_again(track_positions &t, hurdat2_header &h);
-// Whether the data line after the header line just read has 125 columns or more, as far as
-// the stream's buffer shows it.
-bool hurdat2_next_line_wide(const track_positions &t);
+// The length of a data line with its radius of maximum wind.
+inline constexpr int HURDAT2_WIDE_LINE = 125;
 
 // What the line in hand is, where it is of the other kind than the one due: "a data line,
 // so the storm before it has more data lines than its header line counts" where a header

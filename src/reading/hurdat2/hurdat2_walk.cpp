@@ -113,6 +113,7 @@ void tell_unholdable(hurdat2_walk &w, const char *what, hurdat2_stop &out) {
 
 void begin_hurdat2_walk(hurdat2_walk &w) {
   w = hurdat2_walk{};
+  w.time_can_be = true;
   follow_stream(w.positions, find_unit(TRACK_UNIT)->s);
 }
 
@@ -120,7 +121,6 @@ void take_hurdat2_header(hurdat2_walk &w) {
   w.header_line = w.line;
   const hurdat2_header &h = w.header;
   hurdat2_storm_id(h.basin, h.number, h.year, w.id);
-  if (!w.wide) w.wide = hurdat2_next_line_wide(w.positions);
   // The ids of a season: a season's storms come together, so a season begun anew starts
   // the numbers afresh.
   w.id_first_line = 0;

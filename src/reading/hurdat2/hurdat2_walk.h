@@ -31,15 +31,14 @@ struct hurdat2_walk {
   // used by an earlier storm of its season (that storm's header line, 0 for none), a fix
   // whose time cannot be.
   long long id_first_line;
-  bool time_can_be;
+  bool time_can_be;                // of the fix in hand
   int numbers_year;                // the season of the storm numbers below
   long long number_lines[3][100];  // the header line of each storm number, by basin AL, EP, CP
 };
 
 // Starts a walk at the first byte of the track unit, opened on the file.
 void begin_hurdat2_walk(hurdat2_walk &w);
-// The storm whose header line was just read: its id, whether an earlier storm had it, and
-// whether its lines are wide.
+// The storm whose header line was just read: its id, and whether an earlier storm had it.
 void take_hurdat2_header(hurdat2_walk &w);
 
 inline bool hurdat2_line_read(const hurdat2_line &l) {
@@ -83,22 +82,31 @@ bool hurdat2_loop(hurdat2_walk &w, Steps &steps) {
     take_hurdat2_header(w);
     steps.storm_begins(w);
     for (w.data_line = 1; w.data_line <= w.header.lines; ++w.data_line) {
-      w.reading = read_hurdat2_fix_line(w.positions, ++w.line, w.fix, w.wide);
+      // Wide: the file's storms before, or the line before in this one.
+      w.reading = read_hurdat2_fix_line(w.positions, ++w.line, w.fix, w.wide || w.reading.length >= HURDAT2_WIDE_LINE);
       if (hurdat2_line_read(w.reading)) {
         w.values = hurdat2_values_of(w.fix);
         if (w.values.unreadable == nullptr) {
-          w.time_can_be = hurdat2_time_can_be(w.fix);
-          steps.fix_read(w);
+          if (hurdat2_time_usual(w.fix)) [[likely]] {
+            steps.fix_read(w);
+          } else {
+            w.time_can_be = hurdat2_time_by_calendar(w.fix);
+            steps.fix_read(w);
+            w.time_can_be = true;
+          }
           continue;
         }
       }
       whole = false;
       if (!steps.stopped(w) || w.reading.file_ended) return false;
       again = hurdat2_line_of_other_kind(w.positions, false) != nullptr;
-      w.skipping = !again;
+      w.skipping = true;  // the line in hand is told already, whatever it reads as
       break;
     }
-    if (w.data_line > w.header.lines) steps.storm_read(w);
+    if (w.data_line > w.header.lines) {
+      w.wide = w.wide || w.reading.length >= HURDAT2_WIDE_LINE;
+      steps.storm_read(w);
+    }
   }
 }
 
