@@ -190,6 +190,25 @@ std::vector<CheckCase> hurdat2_arrival_cases() {
   return cases;
 }
 
+// Two Pacific storms, of lines of 120 and of 125 columns, for the cut lines and the errors
+// that trakcsv-tidy reads past or goes on after.
+const std::string kPacificPair =
+    "EP011949,            UNNAMED,      2,\n"
+    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999,\n"
+    "CP021957,             IONE 2,      2,\n"
+    "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   "
+    "20,   25,   20\n"
+    "19570909, 1800,  , HU, 19.7N, 179.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "-999, -999, -999\n";
+const std::string kPairLine5 = kPacificPair.substr(kPacificPair.find("19570909, 1200"), 126);
+std::string pair_with(const std::string &from, const std::string &to, std::string text = kPacificPair) {
+  return text.replace(text.find(from), from.size(), to);
+}
+const std::string kPairNotes = "6 notes (pressure -999: 2, radii -999: 2, radius of maximum wind unknown: 2)\n";
+
 std::vector<CheckCase> check_cases() {
   // ZELDA's last fix (line 13, columns 64-66: 198) and GUSTAV's first (line 2, 13-15: 250).
   std::vector<CheckCase> cases = {
@@ -218,8 +237,8 @@ std::vector<CheckCase> check_cases() {
        "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n"
        "t.trk:3: error: the file ends where data line 2 of 14 of storm AL011851 (header line 1) is due: the file is "
        "cut short, or its header line counts more data lines than it has; trakcsv-tidy stops here, after 1 row\n"
-       "t.trk: trakcsv-tidy stops after 1 storm, 1 row; 1 error, 0 warnings, 3 notes (pressure -999: 1, radii -999: "
-       "1, radius of maximum wind unknown: 1)\n",
+       "t.trk: trakcsv-tidy stops after 1 storm, 1 row; --keep-going writes 0 storms, 0 rows; 1 error, 0 warnings, 3 "
+       "notes (pressure -999: 1, radii -999: 1, radius of maximum wind unknown: 1)\n",
        2},
       {"Hurdat2Findings", kHurdat2Findings,
        "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card "
@@ -245,8 +264,61 @@ std::vector<CheckCase> check_cases() {
        "P, R, S, T, W), on 1 line from here: trakcsv-tidy writes it as it is\n"
        "t.trk:7: warning: 3 lines from here have their commas in other columns than the layout's, as in a "
        "file re-saved by a spreadsheet: trakcsv-tidy reads them by their comma-separated fields\n"
-       "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows; 2 errors, 8 warnings, 14 notes (wind -99: 1, "
+       "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows, and fails for the errors; 2 errors, 8 warnings, 14 notes (wind "
+       "-99: 1, "
        "pressure -999: 2, radii -999: 5, radius of maximum wind unknown: 5, longitude E: 1)\n",
+       2},
+      // Cut lines stopped; a file read as it arrives; every error listed.
+      {"Hurdat2LastLineOf120WithoutLineEnd", kPacificPair.substr(0, kPacificPair.find("CP") - 1),
+       kHurdat2Note + "t.trk: trakcsv-tidy reads it: 1 storm, 2 rows; 0 errors, 0 warnings, " + kPairNotes, 0},
+      {"Hurdat2CutAt118ThenLineEnd", pair_with(kPairLine5, kPairLine5.substr(0, 118) + "\n"),
+       kHurdat2Note +
+           "t.trk:5:119: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 118 columns, before the "
+           "64-knot radius NW; trakcsv-tidy stops here, after 2 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 2 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2CutAt123WithoutLineEnd", kPacificPair.substr(0, kPacificPair.size() - 126 + 123),
+       kHurdat2Note +
+           "t.trk:6:124: error: data line 2 of 2 of storm CP021957 (header line 4) ends after 123 columns, before the "
+           "radius of maximum wind, where the file ends: the file is cut short, as by a download that did not finish; "
+           "trakcsv-tidy stops here, after 3 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 3 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2CutAt124ThenLineEnd", pair_with(kPairLine5, kPairLine5.substr(0, 124) + "\n"),
+       kHurdat2Note +
+           "t.trk:5:125: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 124 columns, before the "
+           "radius of maximum wind; trakcsv-tidy stops here, after 2 rows\n"
+           "t.trk: trakcsv-tidy stops after 2 storms, 2 rows; --keep-going writes 1 storm, 2 rows; 1 error, 0 "
+           "warnings, " +
+           kPairNotes,
+       2},
+      {"Hurdat2StormRepeated", kPacificPair + kPacificPair.substr(kPacificPair.find("CP")),
+       kHurdat2Note +
+           "t.trk:7:1: error: the id CP021957 is the id of the storm at line 4 too: trakcsv-tidy gives the fixes of "
+           "both storms the one id, which a table grouped by id takes for one storm\n"
+           "t.trk: trakcsv-tidy reads it: 3 storms, 6 rows, and fails for the errors; 1 error, 0 warnings, 16 notes "
+           "(wind -99: 2, pressure -999: 4, radii -999: 4, radius of maximum wind unknown: 4, longitude E: 2)\n",
+       2},
+      {"Hurdat2BlankLinesAtTheEnd", kPacificPair + "\n  \n",
+       kHurdat2Note +
+           "t.trk: trakcsv-tidy reads it: 2 storms, 4 rows; 0 errors, 0 warnings, 12 notes (wind -99: 1, pressure "
+           "-999: 3, radii -999: 3, radius of maximum wind unknown: 3, longitude E: 1, blank lines: 1)\n",
+       0},
+      {"Hurdat2DamagedLineInEachStorm",
+       pair_with("179.8W,  75,", "179.8W,  7x,", pair_with("106.4W,  45,", "106.4W,  4x,")),
+       kHurdat2Note +
+           "t.trk:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which is "
+           "not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
+           "after 1 row\n"
+           "t.trk:5:39: error: the wind of data line 1 of 2 of storm CP021957 (header line 4) holds \" 7x\", which is "
+           "not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy "
+           "--keep-going leaves out storm CP021957 (header line 4)\n"
+           "t.trk: trakcsv-tidy stops after 1 storm, 1 row; --keep-going writes 0 storms, 0 rows; 2 errors, 0 "
+           "warnings, 3 notes (pressure -999: 1, radii -999: 1, radius of maximum wind unknown: 1)\n",
        2},
       {"Utf8ByteOrderMark", "\xef\xbb\xbf" + kClean,
        std::string(
@@ -650,6 +722,9 @@ struct Prediction {
   bool tidy = false;
   bool tidy_stops = false;
   std::string first_error;  // the error where it stops, as trakcsv-tidy says it
+  // Every error, in order; the rows trakcsv-tidy --keep-going writes.
+  std::vector<std::string> errors;
+  long kept_rows = -1;
 };
 
 Prediction prediction_of(const std::string &out, const std::string &name) {
@@ -668,11 +743,15 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
       p.storms = std::stol(m[2]), p.rows = std::stol(m[4]);
     if (std::regex_search(
             line, m,
-            std::regex("^" + file + ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?;"))) {
+            std::regex("^" + file +
+                       ": trakcsv-tidy (reads it: |stops after )(\\d+) storms?, (\\d+) rows?"
+                       "(; --keep-going writes \\d+ storms?, (\\d+) rows?)?(, and fails for the errors)?;"))) {
       p.tidy = true;
       p.tidy_stops = m[1] == "stops after ";
       p.storms = std::stol(m[2]), p.rows = std::stol(m[3]);
+      p.kept_rows = m[5].matched ? std::stol(m[5]) : p.rows;
     }
+    if (std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:"))) p.errors.push_back(line + "\n");
     if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
         std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:")))
       p.first_error = line + "\n";
@@ -681,17 +760,49 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
   return p;
 }
 
-// A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Where
-// trakcsv-tidy stops, its one message is the checker's error that predicts it.
+// A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Its
+// status is 2 wherever the checker finds an error; it says each error it reads past (in
+// the checker's words, with its own clause) and, where it stops, the checker's first stop.
+// With --keep-going it says every error the checker lists, each stop with what it leaves
+// out, and writes the rows the checker counts for it.
 void expect_tidy_agreement(const TempDir &dir, const std::string &track, Feed feed, const Prediction &predicted) {
+  const auto count_rows = [](const std::string &out) {
+    long rows = -1;
+    for (const char c : out) rows += c == '\n' ? 1 : 0;
+    return rows;
+  };
   const Outcome got = run_fed(dir, {TRAKCSV_TIDY_BINARY}, track, feed);
-  EXPECT_EQ(got.status, predicted.tidy_stops ? 2 : 0) << got.err;
-  if (predicted.tidy_stops) {
-    EXPECT_EQ(got.err, predicted.first_error);
+  EXPECT_EQ(got.status, predicted.errors.empty() ? 0 : 2) << got.err;
+  std::string said;
+  for (const std::string &error : predicted.errors) {
+    if (error == predicted.first_error) {
+      said += error;
+      break;
+    }
+    said += error.substr(0, error.size() - 1) + "; trakcsv-tidy writes it and ends with status 2\n";
   }
-  long rows = -1;
-  for (const char c : got.out) rows += c == '\n' ? 1 : 0;
-  EXPECT_EQ(rows, predicted.rows);
+  EXPECT_EQ(got.err, e2e::as_received(said));
+  EXPECT_EQ(count_rows(got.out), predicted.rows);
+
+  const Outcome kept = run_fed(dir, {TRAKCSV_TIDY_BINARY, "--keep-going"}, track, feed);
+  EXPECT_EQ(kept.status, predicted.errors.empty() ? 0 : 2) << kept.err;
+  // Each error where it stands, its message up to the clause that says what trakcsv-tidy does.
+  const auto messages = [](const std::string &text) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end - start);
+      out.push_back(line.substr(0, line.rfind("; trakcsv-tidy")));
+      start = end + 1;
+    }
+    return out;
+  };
+  std::string errors;
+  for (const std::string &error : predicted.errors) errors += error;
+  std::string kept_err = kept.err;
+  if (e2e::target().windows) std::erase(kept_err, '\r');
+  EXPECT_EQ(messages(kept_err), messages(errors));
+  EXPECT_EQ(count_rows(kept.out), predicted.kept_rows);
 }
 
 // The checker's prediction for a track file against what trakcsv does with it: the report
@@ -768,6 +879,53 @@ TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);
     expect_agreement(damaged[k]);
+  }
+}
+
+// No cut line is read: a file of a storm of 120-column lines and two of 125, cut at every
+// byte of its last three lines (the file ending there, or a line end after the cut), and a
+// line inside the first storm cut at every column (then the rest of the file, with or
+// without a line end between, which runs the cut line into the next). trakcsv-tidy says an error at the cut's line, or
+// writes the whole file's rows of the storms before the cut, where it falls between two storms; the checker finds an
+// error exactly where trakcsv-tidy does.
+TEST(CheckHurdat2Cut, EveryCutIsStoppedOrFallsBetweenStorms) {
+  const std::string file =
+      kPacificPair + pair_with("CP021957", "CP031957", kPacificPair.substr(kPacificPair.find("CP")));
+  TempDir dir;
+  dir.write("whole.txt", file);
+  const std::string whole = run_fed(dir, {TRAKCSV_TIDY_BINARY}, file, Feed::kPath).out;
+  // The line of each byte, and where each storm ends.
+  const auto line_of = [&](std::size_t at) { return 1 + std::count(file.begin(), file.begin() + at, '\n'); };
+  const std::size_t storm_ends[] = {file.find("CP02"), file.find("CP03"), file.size()};
+  const auto check_cut = [&](const std::string &cut, std::size_t at, bool between) {
+    SCOPED_TRACE("cut at byte " + std::to_string(at) + ":\n" + cut);
+    const Outcome got = run_fed(dir, {TRAKCSV_TIDY_BINARY}, cut, Feed::kPath);
+    const Outcome checked = run_fed(dir, e2e::command({}, checker_binary()), cut, Feed::kPath);
+    EXPECT_EQ(checked.status == 2, got.status != 0) << checked.out;
+    if (between) {
+      EXPECT_EQ(got.status, 0) << got.err;
+      EXPECT_EQ(whole.substr(0, got.out.size()), got.out);
+      return;
+    }
+    EXPECT_EQ(got.status, 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(got.err, m, std::regex("^t\\.trk:(\\d+)"))) << got.err;
+    // A cut at a line's end leaves it whole: the line due after it is missing.
+    EXPECT_EQ(std::stol(m[1]), line_of(at) + (at < file.size() && file[at] == '\n' ? 1 : 0)) << got.err;
+  };
+  for (std::size_t at = file.size() - 1 - 126 - 126 - 38; at <= file.size(); ++at) {
+    const bool at_storm_end = std::find(std::begin(storm_ends), std::end(storm_ends), at) != std::end(storm_ends);
+    // A cut just before a storm's last line end leaves that line whole.
+    const bool whole_line = std::find(std::begin(storm_ends), std::end(storm_ends), at + 1) != std::end(storm_ends);
+    check_cut(file.substr(0, at), at, at_storm_end || whole_line);
+    if (at < file.size()) check_cut(file.substr(0, at) + "\n", at, at_storm_end || whole_line);
+  }
+  const std::size_t inside = file.find("19490611, 0000");
+  // Without its line end, the line cut runs on into the next (at column 0 it is gone).
+  const std::string rest = file.substr(inside + 121);
+  for (std::size_t column = 0; column < 120; ++column) {
+    check_cut(file.substr(0, inside + column) + "\n" + rest, inside + column, false);
+    if (column > 0) check_cut(file.substr(0, inside + column) + rest, inside + column, false);
   }
 }
 

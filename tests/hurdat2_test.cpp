@@ -10,6 +10,7 @@
 
 #include "e2e/runner.h"
 #include "reading/hurdat2/hurdat2_reads.h"
+#include "reading/hurdat2/hurdat2_walk.h"
 #include "runtime/error.h"
 #include "support/layer_fixture.h"
 
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 using Hurdat2Reads = LayerStateTest;
 
 std::string_view text_of(const char *bytes, std::size_t n) { return {bytes, n}; }
+
+std::string replaced_once(std::string text, const std::string &from, const std::string &to) {
+  return text.replace(text.find(from), from.size(), to);
+}
 
 TEST_F(Hurdat2Reads, HeaderLineGivesItsFields) {
   struct Case {
@@ -205,6 +210,72 @@ TEST_F(Hurdat2Reads, LineOf120ColumnsEndsBeforeTheRadius) {
   read_hurdat2_fix(after);
   EXPECT_EQ(ioparm.library_return, LIBRARY_END);
   close_units();
+}
+
+// The walk over a whole file: what it takes, where it stops, and what it leaves out when
+// it goes on. Blank lines where a header line is due are passed over; a line cut in its
+// columns is a stop wherever it ends; a 120-column line ends a file whole without its LF.
+struct WalkRecord {
+  bool go_on = false;
+  std::string taken;  // "EP011949:2 " per storm read whole, "stop@5 " per stop
+  int fixes = 0;
+  void storm_begins(const hurdat2_walk & /*w*/) { fixes = 0; }
+  void fix_read(const hurdat2_walk & /*w*/) { ++fixes; }
+  void storm_read(const hurdat2_walk &w) { taken += std::string(w.id) + ":" + std::to_string(fixes) + " "; }
+  bool stopped(const hurdat2_walk &w) {
+    taken += "stop@" + std::to_string(w.line) + " ";
+    return go_on;
+  }
+};
+
+TEST_F(Hurdat2Reads, WalkTakesWholeStormsAndStopsAtCutLines) {
+  const std::string h1 = "EP011949,            UNNAMED,      2,\n";
+  const std::string l120 =
+      "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,"
+      " -999, -999,";
+  const std::string h2 = "CP021957,             IONE 2,      2,\n";
+  const std::string l125 =
+      "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,"
+      "   20,   25,   15";
+  const std::string both = h1 + l120 + "\n" + l120 + "\n" + h2 + l125 + "\n" + l125 + "\n";
+  struct Case {
+    const char *name;
+    std::string file;
+    bool go_on;
+    std::string taken;
+    long long blank_lines;
+  };
+  const Case cases[] = {
+      {"Whole", both, false, "EP011949:2 CP021957:2 ", 0},
+      {"BlankLinesBeforeAndAfter", "\n   \n" + both + "\n \n", false, "EP011949:2 CP021957:2 ", 4},
+      {"LastLineOf120WithoutLineEnd", h1 + l120 + "\n" + l120, false, "EP011949:2 ", 0},
+      {"CutAt118ThenLineEnd", h2 + l125.substr(0, 118) + "\n" + l125 + "\n", false, "stop@2 ", 0},
+      {"CutAt123AtTheEnd", h2 + l125 + "\n" + l125.substr(0, 123), false, "stop@3 ", 0},
+      {"CutAt124ThenLineEnd", h2 + l125.substr(0, 124) + "\n" + l125 + "\n", false, "stop@2 ", 0},
+      {"CutAt120AfterLinesOf125", h2 + l125 + "\n" + l125.substr(0, 120) + "\n", false, "stop@3 ", 0},
+      {"HeaderCutInItsCount", h1.substr(0, 35) + "\n" + l120 + "\n" + l120 + "\n", false, "stop@1 ", 0},
+      // Going on: the storm left out, the walk on at the next header line, the line in hand
+      // where it is one.
+      {"GoesOnAfterADamagedLine", replaced_once(both, "106.3W,  45", "106.3W,  4x"), true, "stop@2 CP021957:2 ", 0},
+      {"GoesOnAtAHeaderLineInPlaceOfADataLine", h1 + l120 + "\n" + h2 + l125 + "\n" + l125 + "\n", true,
+       "stop@3 CP021957:2 ", 0},
+      {"GoesOnPastADamagedHeaderLine",
+       "EP01x949, UNNAMED, 2,\n" + l120 + "\n" + l120 + "\n" + h2 + l125 + "\n" + l125 + "\n", true,
+       "stop@1 CP021957:2 ", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_input(c.file);
+    static hurdat2_walk w;
+    begin_hurdat2_walk(w);
+    WalkRecord steps;
+    steps.go_on = c.go_on;
+    const bool whole = hurdat2_loop(w, steps);
+    EXPECT_EQ(steps.taken, c.taken);
+    EXPECT_EQ(whole, c.taken.find("stop") == std::string::npos);
+    EXPECT_EQ(w.blank_lines, c.blank_lines);
+    close_units();
+  }
 }
 
 TEST(Hurdat2Formats, AreMadeFromTheLayout) {

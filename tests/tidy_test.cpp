@@ -366,6 +366,56 @@ std::vector<TidyCase> tidy_cases() {
        "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy stops here, "
        "after 0 storms\n",
        2},
+      // Cut lines are stopped where they are cut; a whole file is read as it arrives.
+      {"LastLineOf120WithoutLineEnd",
+       {"no-last-lf.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
+       "",
+       0},
+      {"CutAt118ThenLineEnd",
+       {"cut-118.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
+       "cut-118.txt:5:119: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 118 columns, before "
+       "the "
+       "64-knot radius NW; trakcsv-tidy stops here, after 2 rows\n",
+       2},
+      {"CutAt123WithoutLineEnd",
+       {"cut-123.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.rfind("CP")),
+       "cut-123.txt:6:124: error: data line 2 of 2 of storm CP021957 (header line 4) ends after 123 columns, before "
+       "the "
+       "radius of maximum wind, where the file ends: the file is cut short, as by a download that did not finish; "
+       "trakcsv-tidy stops here, after 3 rows\n",
+       2},
+      {"CutAt124ThenLineEnd",
+       {"cut-124.txt"},
+       kHeader + kPacificRows.substr(0, kPacificRows.find("CP")),
+       "cut-124.txt:5:125: error: data line 1 of 2 of storm CP021957 (header line 4) ends after 124 columns, before "
+       "the "
+       "radius of maximum wind; trakcsv-tidy stops here, after 2 rows\n",
+       2},
+      {"StormRepeated",
+       {"repeated.txt"},
+       kHeader + kPacificRows + kPacificRows.substr(kPacificRows.find("CP")),
+       "repeated.txt:7:1: error: the id CP021957 is the id of the storm at line 4 too: trakcsv-tidy gives the fixes of "
+       "both storms the one id, which a table grouped by id takes for one storm; trakcsv-tidy writes it and ends with "
+       "status 2\n",
+       2},
+      {"TrailingBlankLine", {"blank-end.txt"}, kHeader + kPacificRows, "", 0},
+      {"DamagedLineKeepGoing",
+       {"--keep-going", "bad-wind.txt", "ana.trk"},
+       kHeader + kPacificRows.substr(kPacificRows.find("CP")) + card_rows("AL"),
+       "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
+       "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy leaves out "
+       "storm EP011949 (header line 1) and goes on at the next header line\n",
+       2},
+      {"DamagedLineKeepGoingStorms",
+       {"--keep-going", "--storms", "bad-wind.txt"},
+       kStormHeader + kPacificStorms.substr(kPacificStorms.find("CP")),
+       "bad-wind.txt:3:39: error: the wind of data line 2 of 2 of storm EP011949 (header line 1) holds \" 4x\", which "
+       "is not an integer, and the line does not read by its comma-separated fields either; trakcsv-tidy leaves out "
+       "storm EP011949 (header line 1) and goes on at the next header line\n",
+       2},
       {"PointsWithoutGeojson",
        {"--points", "pacific.txt"},
        "",
@@ -429,6 +479,13 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   dir.write("resaved-bad.txt", replaced(squeezed(kPacific), "106.4W,45,-999", "106.4W,45,-9-9"));
   dir.write("no-comma.txt", replaced(kPacific, "20.1N, 179.8W", "20.1N  179.8W"));
   dir.write("cut.txt", replaced(kPacific, "106.4W,  45, -999, -999", "106.4W,  45, -999\n"));
+  const std::string line125 = kPacific.substr(kPacific.rfind("19570909, 1200"), 126);
+  dir.write("no-last-lf.txt", kPacific.substr(0, kPacific.find("CP") - 1));
+  dir.write("cut-118.txt", replaced(kPacific, line125, line125.substr(0, 118) + "\n"));
+  dir.write("cut-124.txt", replaced(kPacific, line125, line125.substr(0, 124) + "\n"));
+  dir.write("cut-123.txt", kPacific.substr(0, kPacific.size() - 126 + 123));
+  dir.write("repeated.txt", kPacific + kPacific.substr(kPacific.find("CP")));
+  dir.write("blank-end.txt", kPacific + "\n");
   dir.write("count-too-large.txt", replaced(kPacific, "UNNAMED,      2,", "UNNAMED,      3,"));
   dir.write("katrina-lee.trk", kKatrinaLeeCards);
   dir.write("katrina-lee.txt", kKatrinaLeeHurdat2);

@@ -67,13 +67,14 @@ struct time_text {
   }
 };
 
-void check_time(hurdat2_checks &c, const hurdat2_fix &f, long long line, const hurdat2_line &reading) {
-  const bool date_can_be = f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year);
-  if (!date_can_be || f.hour > 23 || f.minute > 59) {
-    diagnose(*c.d, line, fix_column(reading, date_can_be ? 4 : 1), SEVERITY_ERROR,
-             "the %s of the fix of %s is no time that can be: trakcsv-tidy writes the time \"%s\", which a "
-             "date-time column cannot hold",
-             date_can_be ? "time" : "date", c.id, time_text(f).text);
+void check_time(hurdat2_checks &c, const hurdat2_walk &w) {
+  const hurdat2_fix &f = w.fix;
+  const long long line = w.line;
+  const hurdat2_line &reading = w.reading;
+  if (!w.time_can_be) {
+    static char what[512];
+    const long long item = tell_impossible_time(w, what, sizeof what);
+    diagnose(*c.d, line, fix_column(reading, static_cast<int>(item)), SEVERITY_ERROR, "%s", what);
     return;
   }
   if (!c.has_fix && f.year != c.season)
@@ -182,8 +183,11 @@ void begin_hurdat2_checks(hurdat2_checks &c, diagnostics &d) {
   c.d = &d;
 }
 
-void check_hurdat2_header(hurdat2_checks &c, const hurdat2_header &h, const char *id, long long line,
-                          const hurdat2_line &reading) {
+void check_hurdat2_header(hurdat2_checks &c, const hurdat2_walk &w) {
+  const hurdat2_header &h = w.header;
+  const char *id = w.id;
+  const long long line = w.line;
+  const hurdat2_line &reading = w.reading;
   tally_reading(c, reading, line);
   std::memcpy(c.id, id, sizeof c.id);
   c.header_line = line;
@@ -207,29 +211,21 @@ void check_hurdat2_header(hurdat2_checks &c, const hurdat2_header &h, const char
              "the header line of %s counts %d data lines: the storm has no rows, and the next line is read as a "
              "header line",
              id, h.lines);
-  if (basin < 0 || h.number < 0 || h.number > 99) return;
-  // The ids of a season: a season's storms come together, so a season begun anew starts
-  // the numbers afresh.
-  if (c.numbers_year != h.year) {
-    std::memset(c.number_lines, 0, sizeof c.number_lines);
-    c.numbers_year = h.year;
+  if (w.id_first_line != 0) {
+    static char what[512];
+    tell_repeated_id(w, what, sizeof what);
+    diagnose(*c.d, line, column(1), SEVERITY_ERROR, "%s", what);
   }
-  long long &first = c.number_lines[basin][h.number];
-  if (first != 0)
-    diagnose(*c.d, line, column(1), SEVERITY_ERROR,
-             "the id %s is the id of the storm at line %lld too: trakcsv-tidy gives the fixes of both storms the one "
-             "id, which a table grouped by id takes for one storm",
-             id, first);
-  else
-    first = line;
 }
 
-void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_values &v, long long line,
-                       const hurdat2_line &reading) {
+void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_walk &w) {
+  const hurdat2_fix &f = w.fix;
+  const hurdat2_values &v = w.values;
+  const long long line = w.line;
+  const hurdat2_line &reading = w.reading;
   tally_reading(c, reading, line);
-  check_time(c, f, line, reading);
-  const bool timed = f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year) &&
-                     f.hour <= 23 && f.minute <= 59;
+  check_time(c, w);
+  const bool timed = w.time_can_be;
   const std::int64_t minutes = timed ? minutes_of(f) : c.minutes;
   check_position(c, f, v, line, reading, minutes);
   if (std::find(std::begin(documented_statuses), std::end(documented_statuses), std::string_view(f.status, 2)) ==

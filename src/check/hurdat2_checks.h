@@ -9,6 +9,7 @@
 #include "check/diagnostics.h"
 #include "reading/hurdat2/hurdat2_lines.h"
 #include "reading/hurdat2/hurdat2_values.h"
+#include "reading/hurdat2/hurdat2_walk.h"
 
 // A code outside its documented set, counted over the file and told once with its count.
 struct odd_code {
@@ -27,9 +28,6 @@ struct hurdat2_checks {
   bool has_fix;                      // a fix of the storm read before
   std::int64_t minutes;              // that fix's time, in minutes from year 0
   std::int32_t latitude, longitude;  // its position, tenths of a degree
-  // The storm numbers of the season in hand, by basin (AL, EP, CP), and where each was.
-  int numbers_year;
-  long long number_lines[3][100];
   // Codes outside the documented sets.
   odd_code statuses[32];
   int status_kinds;
@@ -45,11 +43,10 @@ struct hurdat2_checks {
 inline constexpr double HURDAT2_SPEED_LIMIT_KMH = 160.0;
 
 void begin_hurdat2_checks(hurdat2_checks &c, diagnostics &d);
-// A header line at line `line`, read so; its storm's id is `id` ("AL122005").
-void check_hurdat2_header(hurdat2_checks &c, const hurdat2_header &h, const char *id, long long line,
-                          const hurdat2_line &reading);
-// Data line k of the storm, at line `line`, read so, with its values (which can all be held).
-void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_values &v, long long line,
-                       const hurdat2_line &reading);
+// The header line in hand, read so, with the walk's decision on its id.
+void check_hurdat2_header(hurdat2_checks &c, const hurdat2_walk &w);
+// The data line in hand, read so, with its values (which can all be held) and the walk's
+// decision on its time.
+void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_walk &w);
 // The counted findings, told once each with their counts.
 void end_hurdat2_checks(hurdat2_checks &c);

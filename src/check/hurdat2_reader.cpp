@@ -1,6 +1,7 @@
 // A HURDAT2 file walked as trakcsv-tidy walks it: each header line and data line checked
-// as it is read; at the first line trakcsv-tidy cannot take, its own message, with where
-// it stops.
+// as it is read; at each line trakcsv-tidy cannot take, its own message, with where it
+// stops (the first) or, going on at the next header line as --keep-going does, what it
+// leaves out.
 #include "check/hurdat2_reader.h"
 
 #include <algorithm>
@@ -17,18 +18,45 @@ namespace {
 
 struct checker_steps {
   hurdat2_checks &checks;
-  long long storms = 0;
+  diagnostics &d;
+  long long storms = 0;  // up to the first stop, as trakcsv-tidy writes them
   long long rows = 0;
+  long long stops = 0;
+  long long kept_storms = 0;  // read whole, as trakcsv-tidy --keep-going writes them
+  long long kept_rows = 0;
+  long long storm_rows = 0;
 
   void storm_begins(const hurdat2_walk &w) {
-    check_hurdat2_header(checks, w.header, w.id, w.line, w.reading);
-    ++storms;
+    check_hurdat2_header(checks, w);
+    storms += stops == 0 ? 1 : 0;
+    storm_rows = 0;
   }
   void fix_read(const hurdat2_walk &w) {
-    check_hurdat2_fix(checks, w.fix, w.values, w.line, w.reading);
-    ++rows;
+    check_hurdat2_fix(checks, w);
+    rows += stops == 0 ? 1 : 0;
+    ++storm_rows;
   }
-  static void storm_read(const hurdat2_walk & /*w*/) {}
+  void storm_read(const hurdat2_walk & /*w*/) {
+    ++kept_storms;
+    kept_rows += storm_rows;
+  }
+  // Every stop told, the first with trakcsv-tidy's stop, each after it with what
+  // --keep-going leaves out; the walk goes on.
+  bool stopped(hurdat2_walk &w) {
+    // Told only where it stops: a line of text for every fix would cost more than its reading.
+    static hurdat2_stop stop;
+    tell_hurdat2_stop(w, stop);
+    char clause[256];
+    if (stops++ == 0) {
+      tidy_stop_clause(rows, "row", clause, sizeof clause);
+    } else {
+      char left[160];
+      tell_left_out(w, left, sizeof left);
+      std::snprintf(clause, sizeof clause, "trakcsv-tidy --keep-going leaves out %s", left);
+    }
+    diagnose(d, stop.line, stop.column, SEVERITY_ERROR, "%s; %s", stop.what, clause);
+    return true;
+  }
 };
 
 // The file's form, said once where trakcsv-tidy takes it as it comes; false where
@@ -85,21 +113,25 @@ void check_hurdat2_file(diagnostics &d, const layout_probe &probe) {
   take_track_form(probe);
   begin_hurdat2_walk(w);
   begin_hurdat2_checks(checks, d);
-  checker_steps steps{checks};
-  const bool whole = hurdat2_loop(w, steps);
-  if (!whole) {
-    // Told only where it stops: a line of text for every fix would cost more than its reading.
-    static hurdat2_stop stop;
-    tell_hurdat2_stop(w, stop);
-    char clause[128];
-    tidy_stop_clause(steps.rows, "row", clause, sizeof clause);
-    diagnose(d, stop.line, stop.column, SEVERITY_ERROR, "%s; %s", stop.what, clause);
-  }
+  checker_steps steps{checks, d};
+  const long long errors_before = d.errors;
+  hurdat2_loop(w, steps);
+  if (w.blank_lines > 0)
+    note(d, NOTE_BLANK_LINES, w.first_blank_line, 0,
+         "%lld empty or blank line%s from here, where a header line is due: trakcsv-tidy passes over %s", w.blank_lines,
+         plural(w.blank_lines), w.blank_lines == 1 ? "it" : "them");
   say_saved_form(checks, probe);
   end_hurdat2_checks(checks);
   static char verdict[256];
-  std::snprintf(verdict, sizeof verdict, "trakcsv-tidy %s %lld storm%s, %lld row%s",
-                whole ? "reads it:" : "stops after", steps.storms, plural(steps.storms), steps.rows,
-                plural(steps.rows));
+  if (steps.stops > 0)
+    std::snprintf(verdict, sizeof verdict,
+                  "trakcsv-tidy stops after %lld storm%s, %lld row%s; --keep-going writes "
+                  "%lld storm%s, %lld row%s",
+                  steps.storms, plural(steps.storms), steps.rows, plural(steps.rows), steps.kept_storms,
+                  plural(steps.kept_storms), steps.kept_rows, plural(steps.kept_rows));
+  else
+    std::snprintf(verdict, sizeof verdict, "trakcsv-tidy reads it: %lld storm%s, %lld row%s%s", steps.storms,
+                  plural(steps.storms), steps.rows, plural(steps.rows),
+                  d.errors > errors_before ? ", and fails for the errors" : "");
   summarize(d, verdict);
 }

@@ -209,12 +209,6 @@ void storm_label(const plausibility &p, char *out, std::size_t room) {
     std::snprintf(out, room, "storm %d (%s, header card at line %lld)", p.storm, p.name, p.header_at.line);
 }
 
-int days_in_month(int month, int year) {
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 double distance_km(double lat1, double lon1, double lat2, double lon2) {
   constexpr double earth_radius_km = 6371.0088;  // the mean radius
   constexpr double radians = 3.14159265358979323846 / 180.0;

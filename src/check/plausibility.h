@@ -7,6 +7,7 @@
 #include "best/storms.h"
 #include "check/diagnostics.h"
 #include "reading/cards/card_labels.h"
+#include "reading/hurdat2/hurdat2_values.h"
 #include "reading/positions.h"
 
 // A card as read: its first line's bytes (without the line feed) and where it starts.
@@ -42,7 +43,5 @@ void check_daily_card(plausibility &p, const StormHeader &header, const Observat
 
 // The largest move between two fixes six hours apart that is taken as real, in kilometres.
 inline constexpr double MOVE_LIMIT_KM = 1000.0;
-// The days of a month (1 to 12) of a year of the Gregorian calendar.
-int days_in_month(int month, int year);
 // The great-circle distance between two positions in degrees (north, west), in kilometres.
 double distance_km(double lat1, double lon1, double lat2, double lon2);

@@ -23,7 +23,7 @@ int _dowildcard = -1;
 namespace {
 
 constexpr const char usage[] =
-    "usage: trakcsv-tidy [OUTPUT] [CHOICE...] [--card-basin AL|EP|CP] FILE...\n"
+    "usage: trakcsv-tidy [OUTPUT] [CHOICE...] [--card-basin AL|EP|CP] [--keep-going] FILE...\n"
     "Reads best-track files, in the HURDAT2 layout or the card layout that trakcsv reads, and\n"
     "writes on standard output one table of their fixes: CSV, one row per fix, UTC times, signed\n"
     "decimal degrees (north and east positive), an empty field for a missing value.\n"
@@ -42,12 +42,14 @@ constexpr const char usage[] =
     "  --basin B        the storms of a basin: AL, EP or CP\n"
     "\n"
     "  --card-basin B   the basin of card files, which do not say it: AL (the default), EP or CP\n"
+    "  --keep-going     HURDAT2: leave out each storm that cannot be read whole, write the rest\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
-    "Exit status: 0 every file read, 2 a line that cannot be read (after the output before it),\n"
-    "a file that cannot be opened or is of another kind, a storm id not in the files, or a\n"
-    "wrong command line.\n";
+    "Exit status: 0 every file read, 2 a line that cannot be read (after the output before it;\n"
+    "with --keep-going, after every other storm), an error read past (a storm id used twice,\n"
+    "a time that cannot be), a file that cannot be opened or is of another kind, a storm id\n"
+    "not in the files, or a wrong command line.\n";
 
 void say_usage_error(const char *text, const char *argument) {
   st_printf("trakcsv-tidy: %s%s\nTry 'trakcsv-tidy --help' for more information.\n", text, argument);
@@ -95,7 +97,7 @@ int main(int argc, char **argv) {
   init();
   std::atexit(cleanup);
 
-  static tidy_run run{"AL", OUTPUT_FIXES, false, {}, 0};
+  static tidy_run run{"AL", OUTPUT_FIXES, false, {}, 0, false, false};
   bool output_named = false;
   // As GNU programs take them: options before, between and after the files, up to "--";
   // "-" alone is standard input. The files are gathered in order from argv[1].
@@ -132,6 +134,10 @@ int main(int argc, char **argv) {
       run.points = true;
       continue;
     }
+    if (std::strcmp(arg, "--keep-going") == 0) {
+      run.keep_going = true;
+      continue;
+    }
     if (std::strcmp(arg, "--card-basin") == 0 || std::strcmp(arg, "--basin") == 0 || std::strcmp(arg, "--storm") == 0 ||
         std::strcmp(arg, "--season") == 0) {
       const char *value = i + 1 < argc ? argv[++i] : "";
@@ -154,5 +160,5 @@ int main(int argc, char **argv) {
     st_printf("trakcsv-tidy: cannot write the table: %s\n", get_oserror());
     return 2;
   }
-  return read_all ? 0 : 2;
+  return read_all && !run.failed ? 0 : 2;
 }

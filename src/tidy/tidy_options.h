@@ -12,4 +12,6 @@ struct tidy_run {
   bool points;  // GeoJSON: a Point Feature per fix too
   storm_choice choice;
   long long written;  // rows (fixes or storms) or storms written so far
+  bool keep_going;    // HURDAT2: a storm that cannot be read whole left out, the rest written
+  bool failed;        // an error read past or a storm left out: the run's status is 2
 };

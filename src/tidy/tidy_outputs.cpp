@@ -18,7 +18,8 @@ namespace {
 struct storm_state {
   stream *out;  // standard output's, found when the output begins
   map_pass pass;
-  bool chosen;  // the storm in progress is written
+  bool chosen;        // the storm in progress is written
+  bool rows_at_once;  // the fixes table, each row written as its fix is read
   storm_summary summary;
   std::vector<tidy_fix> fixes;  // its fixes, for the outputs that take them whole
   geojson_writer geojson;
@@ -39,6 +40,7 @@ void begin_output(tidy_run &run, map_pass pass) {
   state.out = u != nullptr ? u->s : nullptr;
   state.pass = pass;
   state.chosen = false;
+  state.rows_at_once = run.output == OUTPUT_FIXES && !run.keep_going;
   state.fixes.reserve(1024);
   switch (run.output) {
     case OUTPUT_FIXES: standard_output(tidy_header_line); break;
@@ -58,7 +60,7 @@ void begin_output(tidy_run &run, map_pass pass) {
 
 bool begin_storm(tidy_run &run, const tidy_fix &named, bool from_cards) {
   state.chosen = storm_chosen(run.choice, named);
-  if (state.chosen && run.output != OUTPUT_FIXES) {
+  if (state.chosen && !state.rows_at_once) {
     begin_storm_summary(state.summary, named, from_cards);
     state.fixes.clear();
   }
@@ -69,7 +71,7 @@ void set_card_extras(const card_extras &extras) { state.summary.cards = extras; 
 
 void take_fix(tidy_run &run, const tidy_fix &fix) {
   if (!state.chosen) return;
-  if (run.output == OUTPUT_FIXES) {
+  if (state.rows_at_once) {
     // The slow twin writes the row field by field, the general road the twin tests compare.
     char row[TIDY_ROW_ROOM];
     standard_output(row, fast_roads ? format_tidy_row(fix, row) : format_tidy_row_by_fields(fix, row));
@@ -81,11 +83,16 @@ void take_fix(tidy_run &run, const tidy_fix &fix) {
 }
 
 void end_storm(tidy_run &run) {
-  if (!state.chosen || run.output == OUTPUT_FIXES) return;
+  if (!state.chosen || state.rows_at_once) return;
   state.chosen = false;
-  ++run.written;
+  if (run.output != OUTPUT_FIXES) ++run.written;
   switch (run.output) {
-    case OUTPUT_FIXES: break;
+    case OUTPUT_FIXES:
+      // The rows held to the storm's end, each written as take_fix writes it.
+      state.chosen = state.rows_at_once = true;
+      for (const tidy_fix &fix : state.fixes) take_fix(run, fix);
+      state.chosen = state.rows_at_once = false;
+      break;
     case OUTPUT_STORMS: {
       char row[STORM_ROW_ROOM];
       standard_output(row, format_storm_row(state.summary, row));
@@ -99,6 +106,11 @@ void end_storm(tidy_run &run) {
         draw_storm(state.map, state.summary, state.fixes, standard_output);
       break;
   }
+}
+
+void drop_storm(tidy_run & /*run*/) {
+  state.chosen = false;
+  state.fixes.clear();
 }
 
 void end_output(tidy_run &run) {

@@ -1,6 +1,7 @@
 // The run's output, storm by storm: each storm begun when its first line is read, its
 // fixes taken as they are read, and ended after its last; a storm cut short by a line
-// that cannot be read is not ended, and only the fixes table has rows of it.
+// that cannot be read is not ended, and only the fixes table has rows of it, but with
+// --keep-going, which holds a storm's rows to its end.
 #pragma once
 
 #include "tidy/storm_summary.h"
@@ -18,5 +19,7 @@ bool begin_storm(tidy_run &run, const tidy_fix &named, bool from_cards);
 void set_card_extras(const card_extras &extras);
 void take_fix(tidy_run &run, const tidy_fix &fix);
 void end_storm(tidy_run &run);
+// Drops the storm begun, whose fixes were held: --keep-going leaves it out.
+void drop_storm(tidy_run &run);
 // The output's end: a collection closed, the map's legend; the output flushed later.
 void end_output(tidy_run &run);

@@ -11,6 +11,7 @@
 
 #include "io/io.h"
 #include "io/read.h"
+#include "io/record_unit.h"
 #include "io/transfer.h"
 #include "io/unix.h"
 #include "reading/hurdat2/hurdat2_fields.h"
@@ -70,9 +71,10 @@ int taken_line(track_positions &t, const char **line) {
 }
 
 // A data line of 120 columns, which ends before the radius of maximum wind: the read
-// stops there with an end of record at its last item, which is then blank.
-bool ends_before_its_radius(track_positions &t, hurdat2_fix &f) {
-  if (ioparm.library_return != LIBRARY_EOR ||
+// stops there with an end of record at its last item, which is then blank. In a wide file
+// such a line is cut.
+bool ends_before_its_radius(track_positions &t, hurdat2_fix &f, bool wide) {
+  if (wide || ioparm.library_return != LIBRARY_EOR ||
       last_taken_failure().item != static_cast<int>(std::size(hurdat2_fix_fields)))
     return false;
   if (handed_out(t) - t.card_start != hurdat2_fix_commas[std::size(hurdat2_fix_commas) - 1] + 1) return false;
@@ -80,25 +82,73 @@ bool ends_before_its_radius(track_positions &t, hurdat2_fix &f) {
   return true;
 }
 
+constexpr int fix_120 = hurdat2_fix_commas[std::size(hurdat2_fix_commas) - 1];
+constexpr int fix_125 = hurdat2_fix_fields[std::size(hurdat2_fix_fields) - 1].column +
+                        hurdat2_fix_fields[std::size(hurdat2_fix_fields) - 1].width - 1;
+constexpr int header_length = hurdat2_header_commas[std::size(hurdat2_header_commas) - 1];
+
+// Whether a line of n columns ends before its last field: a header line before the comma
+// after its count, a data line before column 120, inside its radius of maximum wind, or at
+// column 120 in a wide file.
+template <typename Record>
+bool short_of_its_fields(int n, bool wide) {
+  if constexpr (std::is_same_v<Record, hurdat2_fix>)
+    return n < fix_120 || (n == fix_120 && wide) || (n > fix_120 && n < fix_125);
+  else
+    return n < header_length;
+}
+
+// Whether the commas of a line stand in the layout's columns as far as it goes: each comma
+// of the layout that the line reaches in its column, and no comma elsewhere.
+template <const auto &Commas>
+bool commas_in_columns_so_far(const char *bytes, int n) {
+  long reached = 0;
+  for (const int column : Commas) {
+    if (column > n) break;
+    if (bytes[column - 1] != ',') return false;
+    ++reached;
+  }
+  return std::count(bytes, bytes + n, ',') == reached;
+}
+
+bool only_blanks(const char *bytes, int n) {
+  return std::all_of(bytes, bytes + n, [](char c) { return c == ' '; });
+}
+
 template <const auto &Commas, typename Record, typename Read, typename ReadFields>
-hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read, ReadFields read_fields) {
+hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read, ReadFields read_fields, int whole,
+                       bool wide) {
   hurdat2_line l{};
   begin_line(t, line);
   read(r);
+  const char *bytes;
+  char room[LINE_ROOM];
   if (ioparm.library_return == LIBRARY_END) {
-    // The file ends inside the line, with no line feed: it is cut there.
+    // The file ends inside the line, with no line feed: it is cut there, but for a last
+    // line of blanks or a whole data line of 120 columns.
     const auto taken = static_cast<int>(handed_out(t) - t.card_start);
-    l.reading = taken > 0 ? READ_CUT : READ_AT_END;
     l.length = taken;
+    l.file_ended = true;
+    l.reading = taken > 0 ? READ_CUT : READ_AT_END;
+    if (taken == 0) return l;
+    const int n = line_bytes(t, &bytes, room);
+    if (n >= 0 && only_blanks(bytes, n)) l.reading = READ_BLANK;
+    if constexpr (std::is_same_v<Record, hurdat2_fix>) {
+      if (n == fix_120 && !wide && hurdat2_commas_in_columns<Commas>(bytes, n)) {
+        std::memset(r.max_wind_radius, ' ', sizeof r.max_wind_radius);
+        l.reading = READ_IN_COLUMNS;
+      }
+    }
     return l;
   }
   // Only a data line has a last field that a line may end before.
   bool in_columns = ioparm.library_return == LIBRARY_OK;
-  if constexpr (std::is_same_v<Record, hurdat2_fix>) in_columns = in_columns || ends_before_its_radius(t, r);
-  const char *bytes;
+  if constexpr (std::is_same_v<Record, hurdat2_fix>) in_columns = in_columns || ends_before_its_radius(t, r, wide);
+  // A line as long as the format's record (a last line without its line end may be shorter,
+  // a line with blanks after it longer).
   if (in_columns) {
     const int taken = taken_line(t, &bytes);
-    if (taken >= 0 && hurdat2_commas_in_columns<Commas>(bytes, taken)) {
+    if (taken == whole && commas_in_place<Commas>(bytes, std::make_index_sequence<std::size(Commas)>{})) {
       l.reading = READ_IN_COLUMNS;
       l.length = taken;
       return l;
@@ -109,11 +159,28 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
     if (ioparm.library_return != LIBRARY_EOR) skip_rest_of_line();
   }
   // The line from where the follower keeps it (across a refill too).
-  char room[LINE_ROOM];
   const int n = line_bytes(t, &bytes, room);
   l.length = n;
-  if (in_columns && n >= 0 && hurdat2_commas_in_columns<Commas>(bytes, n)) {
+  if (!in_columns && n >= 0 && only_blanks(bytes, n)) {
+    l.reading = READ_BLANK;
+    return l;
+  }
+  // The line of 120 columns that the whole format found ending before its last field.
+  bool long_enough = n >= whole;
+  if constexpr (std::is_same_v<Record, hurdat2_fix>) long_enough = long_enough || (n == fix_120 && !wide);
+  // Blanks after the last field are the line's; anything else is the next line's.
+  constexpr int longest = std::is_same_v<Record, hurdat2_fix> ? fix_125 : header_length;
+  if (in_columns && n > longest && !only_blanks(bytes + longest, n - longest)) {
+    l.reading = READ_LONG;
+    return l;
+  }
+  if (in_columns && long_enough && hurdat2_commas_in_columns<Commas>(bytes, n)) {
     l.reading = READ_IN_COLUMNS;
+    return l;
+  }
+  // Cut: never read by its fields, whose last would be taken for the whole.
+  if (n >= 0 && short_of_its_fields<Record>(n, wide) && commas_in_columns_so_far<Commas>(bytes, n)) {
+    l.reading = READ_CUT;
     return l;
   }
   static Record by_fields;
@@ -145,6 +212,9 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   return l;
 }
 
+// The unit a line already read is read again on, as a header line.
+constexpr int HURDAT2_RECORD_UNIT = 10;
+
 }  // namespace
 
 bool hurdat2_first_line(const char *bytes, int n) {
@@ -174,17 +244,42 @@ void tell_fields_failure(const hurdat2_failure &f, const char *what, char *out, 
 }
 
 hurdat2_line read_hurdat2_header_line(track_positions &t, long long line, hurdat2_header &h) {
-  return read_line<hurdat2_header_commas>(t, line, h, read_hurdat2_header, read_hurdat2_header_fields);
+  return read_line<hurdat2_header_commas>(
+      t, line, h, [](hurdat2_header &header) { read_hurdat2_header(header); }, read_hurdat2_header_fields,
+      header_length, false);
 }
 
-hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_fix &f) {
+hurdat2_line read_hurdat2_fix_line(track_positions &t, long long line, hurdat2_fix &f, bool wide) {
   // A line of 120 columns, seen by its line feed in the bytes ahead, is read by the format
-  // that ends there, whose record is as long as the line.
-  constexpr int last_comma = hurdat2_fix_commas[std::size(hurdat2_fix_commas) - 1];
+  // that ends there, whose record is as long as the line; in a wide file, by the whole
+  // format, which finds it cut.
   const char *ahead;
-  const bool ends_at_120 = peek_bytes(t.s, &ahead) > last_comma && ahead[last_comma] == '\n';
+  const bool ends_at_120 = peek_bytes(t.s, &ahead) > fix_120 && ahead[fix_120] == '\n' && !wide;
   return read_line<hurdat2_fix_commas>(t, line, f, ends_at_120 ? read_hurdat2_fix_120 : read_hurdat2_fix,
-                                       read_hurdat2_fix_fields);
+                                       read_hurdat2_fix_fields, ends_at_120 ? fix_120 : fix_125, wide);
+}
+
+hurdat2_line read_hurdat2_header_again(track_positions &t, hurdat2_header &h) {
+  hurdat2_line l{};
+  const char *bytes;
+  char room[LINE_ROOM];
+  const int n = line_bytes(t, &bytes, room);
+  l.length = n;
+  l.reading = READ_UNREADABLE;
+  if (n < 0) return l;
+  connect_record_unit(HURDAT2_RECORD_UNIT, bytes, n);
+  read_hurdat2_header(h, HURDAT2_RECORD_UNIT);
+  if (ioparm.library_return == LIBRARY_OK && hurdat2_commas_in_columns<hurdat2_header_commas>(bytes, n)) {
+    l.reading = READ_IN_COLUMNS;
+    return l;
+  }
+  static hurdat2_header by_fields;
+  by_fields = hurdat2_header{};
+  if (!short_of_its_fields<hurdat2_header>(n, false) && read_hurdat2_header_fields(bytes, n, by_fields)) {
+    h = by_fields;
+    l.reading = READ_BY_FIELDS;
+  }
+  return l;
 }
 
 const char *hurdat2_line_of_other_kind(const track_positions &t, bool header_due) {

@@ -13,8 +13,8 @@ constexpr statement_locus header_read{"hurdat2", 20};
 constexpr statement_locus fix_read{"hurdat2", 26};
 
 template <std::size_t N>
-void begin_read(statement_locus at, const format_text<N> &format) {
-  formatted_read(at, TRACK_UNIT, format, END_BRANCH | ERROR_BRANCH);
+void begin_read(statement_locus at, const format_text<N> &format, int unit = TRACK_UNIT) {
+  formatted_read(at, unit, format, END_BRANCH | ERROR_BRANCH);
   // A line that ends before a field ends the statement there: its fields are never taken
   // from the line after it.
   ioparm.pad = "no";
@@ -46,8 +46,8 @@ void transfer_fix_fields(hurdat2_fix &f) {
 
 }  // namespace
 
-void read_hurdat2_header(hurdat2_header &h) {
-  begin_read(header_read, hurdat2_header_format);
+void read_hurdat2_header(hurdat2_header &h, int unit) {
+  begin_read(header_read, hurdat2_header_format, unit);
   transfer_character(h.basin, sizeof h.basin);
   transfer_integer(&h.number, 4);
   transfer_integer(&h.year, 4);

@@ -44,7 +44,8 @@ inline constexpr format_text<hurdat2_fix_120_text.length + 1> hurdat2_fix_120_fo
 // The reads; each leaves its outcome in ioparm.library_return: an end of record where the
 // line ends before a field (a data line of 120 columns ends before the radius of maximum
 // wind, its last item).
-void read_hurdat2_header(hurdat2_header &h);
+// The header read takes another unit too: a line already read, held on a record unit.
+void read_hurdat2_header(hurdat2_header &h, int unit = TRACK_UNIT);
 void read_hurdat2_fix(hurdat2_fix &f);
 // A data line known to end at column 120, before the radius of maximum wind (then blank):
 // its record is then as long as the format's, and the fields are taken in place.

@@ -40,6 +40,17 @@ hurdat2_values hurdat2_values_of(const hurdat2_fix &f) {
   return v;
 }
 
+int days_in_month(int month, int year) {
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool hurdat2_time_by_calendar(const hurdat2_fix &f) {
+  return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year) && f.hour >= 0 &&
+         f.hour <= 23 && f.minute >= 0 && f.minute <= 59;
+}
+
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]) {
   // The basin up to a NUL in it, two digits of the number and four of the year, each cut to
   // its digits; made for every storm, so by hand rather than by a formatted print.

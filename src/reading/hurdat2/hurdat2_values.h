@@ -20,6 +20,18 @@ struct hurdat2_values {
 
 hurdat2_values hurdat2_values_of(const hurdat2_fix &f);
 
+// The days of a month (1 to 12) of a year of the Gregorian calendar.
+int days_in_month(int month, int year);
+// Whether a fix's date and time can be: a month, a day of it, an hour and a minute. The
+// usual fix is taken in three comparisons (an hour and a minute whose bits together stay
+// below 24, a day that every month has); any other by the calendar.
+bool hurdat2_time_by_calendar(const hurdat2_fix &f);
+inline bool hurdat2_time_usual(const hurdat2_fix &f) {
+  const auto below = [](std::int32_t v, std::uint32_t n) { return static_cast<std::uint32_t>(v) < n; };
+  return below(f.hour | f.minute, 24) && below(f.month - 1, 12) && below(f.day - 1, 28);
+}
+inline bool hurdat2_time_can_be(const hurdat2_fix &f) { return hurdat2_time_usual(f) || hurdat2_time_by_calendar(f); }
+
 // A storm's id, basin, two-digit number and season, "AL122005", as a C string; a number or
 // a year out of its digits is cut to them.
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <span>
+#include <string_view>
 
 #include "best/statement.h"
 #include "io/unit.h"
@@ -35,11 +38,27 @@ void tell_unread(hurdat2_walk &w, const char *what, std::span<const card_field> 
                   what);
     return;
   }
+  if (l.reading == READ_LONG) {
+    const int last = fields.back().column + fields.back().width - (w.data_line > 0 ? 1 : 0);
+    out.column = last + 1;
+    std::snprintf(out.what, sizeof out.what,
+                  "%s goes on after its last field, in column %d: its line end is missing, or it holds more than "
+                  "the layout's fields",
+                  what, last + 1);
+    return;
+  }
+  if (l.reading == READ_BLANK) {
+    std::snprintf(out.what, sizeof out.what, "%s is %s", what, l.length > 0 ? "blank" : "empty");
+    return;
+  }
   if (l.reading == READ_CUT) {
     const card_field *cut = hurdat2_field_cut_by(fields, l.length);
+    // A data line of 120 columns is cut only in a file whose lines have 125.
+    const bool wide_cut = w.data_line > 0 && cut == &fields.back() && l.length < cut->column;
     out.column = l.length + 1;
-    std::snprintf(out.what, sizeof out.what, "%s ends after %d columns, before the %s%s", what, l.length,
+    std::snprintf(out.what, sizeof out.what, "%s ends after %d columns, before the %s%s%s", what, l.length,
                   cut != nullptr ? cut->name : "last field",
+                  wide_cut ? ", which the file's lines of 125 columns before it have" : "",
                   handed_out(w.positions) == w.positions.card_start + l.length
                       ? ", where the file ends: the file is cut short, as by a download that did not finish"
                       : "");
@@ -94,7 +113,53 @@ void tell_unholdable(hurdat2_walk &w, const char *what, hurdat2_stop &out) {
 
 void begin_hurdat2_walk(hurdat2_walk &w) {
   w = hurdat2_walk{};
+  w.time_can_be = true;
   follow_stream(w.positions, find_unit(TRACK_UNIT)->s);
+}
+
+void take_hurdat2_header(hurdat2_walk &w) {
+  w.header_line = w.line;
+  const hurdat2_header &h = w.header;
+  hurdat2_storm_id(h.basin, h.number, h.year, w.id);
+  // The ids of a season: a season's storms come together, so a season begun anew starts
+  // the numbers afresh.
+  w.id_first_line = 0;
+  constexpr std::string_view basins[] = {"AL", "EP", "CP"};
+  const auto *basin = std::find(std::begin(basins), std::end(basins), std::string_view(h.basin, 2));
+  if (basin == std::end(basins) || h.number < 0 || h.number > 99) return;
+  if (w.numbers_year != h.year) {
+    std::memset(w.number_lines, 0, sizeof w.number_lines);
+    w.numbers_year = h.year;
+  }
+  long long &first = w.number_lines[basin - std::begin(basins)][h.number];
+  if (first != 0)
+    w.id_first_line = first;
+  else
+    first = w.line;
+}
+
+void tell_left_out(const hurdat2_walk &w, char *out, std::size_t room) {
+  if (w.data_line > 0)
+    std::snprintf(out, room, "storm %s (header line %lld)", w.id, w.header_line);
+  else
+    std::snprintf(out, room, "line %lld and the lines after it up to the next header line", w.line);
+}
+
+void tell_repeated_id(const hurdat2_walk &w, char *out, std::size_t room) {
+  std::snprintf(out, room,
+                "the id %s is the id of the storm at line %lld too: trakcsv-tidy gives the fixes of both storms the "
+                "one id, which a table grouped by id takes for one storm",
+                w.id, w.id_first_line);
+}
+
+long long tell_impossible_time(const hurdat2_walk &w, char *out, std::size_t room) {
+  const hurdat2_fix &f = w.fix;
+  const bool date_can_be = f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= days_in_month(f.month, f.year);
+  std::snprintf(out, room,
+                "the %s of the fix of %s is no time that can be: trakcsv-tidy writes the time \"%04d-%02d-%02d "
+                "%02d:%02d:00\", which a date-time column cannot hold",
+                date_can_be ? "time" : "date", w.id, f.year, f.month, f.day, f.hour, f.minute);
+  return date_can_be ? 4 : 1;
 }
 
 void tell_hurdat2_stop(hurdat2_walk &w, hurdat2_stop &out) {
