@@ -126,7 +126,7 @@ const std::string kHurdat2Findings =
     "EP011949,             IONE 2,      2,\n"
     "19490612, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,  120,   40,   50,   30,   20,   "
     "20,   25,   20\n"
-    "19490612, 1800, Q, ET, 39.7N, 159.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "19490612, 1800, Q, TC, 39.7N, 159.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
     "-999, -999, -999\n"
     "CP011950,UNNAMED,2,\n"
     "19500230,0000,,TD,10.0N,150.0W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n"
@@ -171,7 +171,7 @@ std::vector<CheckCase> check_cases() {
        "t.trk:3:39: warning: the wind of the fix of EP011949 is 47 kt, not a multiple of 5 as the layout's "
        "winds are\n"
        "t.trk:3:44: warning: the pressure of the fix of EP011949 is 0, the card layout's unknown; HURDAT2's "
-       "is -999, and trakcsv-tidy writes 0\n"
+       "is -999, and trakcsv-tidy writes an empty field for either\n"
        "t.trk:4:1: error: the id EP011949 is the id of the storm at line 1 too: trakcsv-tidy gives the "
        "fixes of both storms the one id, which a table grouped by id takes for one storm\n"
        "t.trk:5:56: warning: the wind radii of the fix of EP011949 in the SE quadrant are 100, 120 and 20 "
@@ -181,8 +181,9 @@ std::vector<CheckCase> check_cases() {
        "position is probably mistyped\n"
        "t.trk:8: error: the date of the fix of CP011950 is no time that can be: trakcsv-tidy writes the "
        "time \"1950-02-30 00:00:00\", which a date-time column cannot hold\n"
-       "t.trk:6:20: warning: the status \"ET\" is outside the documented set (TD, TS, HU, EX, SD, SS, LO, "
-       "WV, DB), on 1 line from here: trakcsv-tidy writes it as it is\n"
+       "t.trk:6:20: warning: the status \"TC\" is outside the documented set (TD, TS, HU, TY, ST, SD, SS, EX, "
+       "ET, PT, LO, WV, DB), on 1 line from here: trakcsv-tidy writes it as it is, and counts it as no storm: no "
+       "category, no energy, the map's colour of lows and other systems\n"
        "t.trk:6:17: warning: the record identifier \"Q\" is outside the documented set (blank, C, G, I, L, "
        "P, R, S, T, W), on 1 line from here: trakcsv-tidy writes it as it is\n"
        "t.trk:7: warning: 3 lines from here have their commas in other columns than the layout's, as in a "
@@ -427,9 +428,10 @@ std::vector<CheckCase> check_cases() {
        "writes the name as \"JOS\\xC3\\x89 MAR\\xC3\", a cut letter that is not valid UTF-8\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
-      {"NameInLatin1", with_replaced(kClean, 6, 36, 3, "C\xC9SAR"),
-       "t.trk:6:37: warning: the name \"C\\xC9SAR\" holds a byte that is not UTF-8 (C9, the letter U+00C9 in Latin-1): "
-       "trakcsv writes it as it is, so the table is not valid UTF-8\n"
+      {"NameInWindows1252", with_replaced(kClean, 6, 36, 3, "C\xC9SAR"),
+       "t.trk:6:37: warning: the name \"C\\xC9SAR\" holds a byte that is not UTF-8 (C9, the letter U+00C9 in "
+       "Windows-1252): trakcsv writes it as it is, so the table is not valid UTF-8; trakcsv-tidy writes that letter, "
+       "in UTF-8\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
       {"NameInUtf8", with_replaced(kClean, 6, 36, 3, "JOS\xC3\x89"),
@@ -786,7 +788,7 @@ TEST(CheckRealData, Hurdat2FilesHaveTheirFindings) {
        "pacific.txt:21705:62: warning: the wind radii of the fix of CP012006 in the SW quadrant are 15, "
        "20 and 5 nmi for 34, 50 and 64 kt: a stronger wind reaches no farther than a weaker one\n"
        "pacific.txt:32576:44: warning: the pressure of the fix of CP012024 is 0, the card layout's "
-       "unknown; HURDAT2's is -999, and trakcsv-tidy writes 0\n"
+       "unknown; HURDAT2's is -999, and trakcsv-tidy writes an empty field for either\n"
        "pacific.txt: trakcsv-tidy reads it: 1242 storms, 31539 rows; 0 errors, 8 warnings, 62698 notes "
        "(pressure -999: 12794, radii -999: 19744, radius of maximum wind unknown: 29526, longitude E: "
        "633, name not right-aligned: 1)\n",

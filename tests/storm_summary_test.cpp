@@ -124,8 +124,9 @@ TEST(StormSummary, CardStormKeepsItsCardsFieldsAndQuotesItsName) {
   EXPECT_EQ(fields[12].kind, FIELD_NUMBER);
 }
 
-// Each text of a storm's row, holding each byte that CSV quotes, read back by a strict
-// reader: the text as it is in its fields, every other field as the plain row has it.
+// Each text of a storm's row, holding each byte that CSV quoted or quotes, read back by a
+// strict reader: the text as it is in its fields (a control byte a blank), every other
+// field as the plain row has it.
 TEST(StormSummary, TextsThatCsvQuotesReadBack) {
   struct text_at {
     std::size_t column;
@@ -173,7 +174,16 @@ TEST(StormSummary, TextsThatCsvQuotesReadBack) {
       storm_summary s = card_storm();
       field.change(s, c);
       std::vector<strict_csv::row> expected = plain.rows;
-      for (const text_at &t : field.texts(c)) expected[0][t.column] = t.text;
+      for (const text_at &t : field.texts(c)) {
+        // Control bytes read back as blanks, by the text rule; the name without those
+        // around it.
+        std::string read_back = t.text;
+        for (char &b : read_back)
+          if (b == '\r' || b == '\n') b = ' ';
+        if (t.column == 4) read_back = read_back.substr(read_back.find_first_not_of(' '));
+        if (t.column == 4) read_back.erase(read_back.find_last_not_of(' ') + 1);
+        expected[0][t.column] = read_back;
+      }
       const strict_csv::reading got = strict_csv::read(row_of(s));
       EXPECT_EQ(got.error, "") << field.name << " " << int{c};
       EXPECT_EQ(got.rows, expected) << field.name << " " << int{c};

@@ -420,14 +420,15 @@ std::vector<QuotedTextsCase> quoted_texts_cases() {
       {"Hurdat2CarriageReturns",
        true,
        kPlainStorm + "E\r021949,                A\rB,      1,\n" + hurdat2_line("\r", "\rS"),
-       {{2, "id", "E\r021949"}, {2, "name", "A\rB"}, {2, "record", "\r"}, {2, "status", "\rS"}},
-       {{2, "id", "E\r021949"}, {2, "basin", "E\r"}, {2, "name", "A\rB"}}},
+       // A control byte is a blank, by the text rule: a code of one none.
+       {{2, "id", "E 021949"}, {2, "name", "A B"}, {2, "record", ""}, {2, "status", "S"}},
+       {{2, "id", "E 021949"}, {2, "basin", "E "}, {2, "name", "A B"}}},
       {"CardsCarriageReturns",
        true,
        replaced(replaced(replaced(kCards, "ANA", "A\rB"), "07/02*221", "07/02\r221"), "00012 TS",
                 "00012 \rRCFL4\rBFL3"),
-       {{1, "name", "A\rB"}, {1, "stage", "\r"}},
-       {{1, "name", "A\rB"}, {1, "max_intensity", "\rR"}, {1, "us_impacts", "CFL4\rBFL3"}}},
+       {{1, "name", "A B"}, {1, "stage", ""}},
+       {{1, "name", "A B"}, {1, "max_intensity", " R"}, {1, "us_impacts", "CFL4 BFL3"}}},
   };
 }
 
@@ -452,8 +453,8 @@ std::string as_field(const strict_json::value &v) { return v.kind == strict_json
 class QuotedTexts : public ::testing::TestWithParam<QuotedTextsCase> {};
 
 // The fixes table and the storm table read back by a strict CSV reader, the GeoJSON with
-// points by a strict JSON reader: each text as the file holds it, and every property the
-// field of its row.
+// points by a strict JSON reader: each text as the file holds it (a control byte a blank),
+// and every property the field of its row.
 TEST_P(QuotedTexts, ReadBackAsTheFileHoldsThem) {
   const QuotedTextsCase &c = GetParam();
   if (c.carriage_returns) {

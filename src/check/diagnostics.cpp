@@ -20,7 +20,8 @@ const char *const note_names[NOTE_KINDS] = {"pressure 0",
                                             "radii -999",
                                             "radius of maximum wind unknown",
                                             "longitude E",
-                                            "name not right-aligned"};
+                                            "name not right-aligned",
+                                            "older release's status"};
 
 void print(const diagnostics &d, long long line, long long column, severity level, const char *format, va_list values) {
   static char text[8192];

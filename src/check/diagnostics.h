@@ -24,6 +24,7 @@ enum note_kind {
   NOTE_RADIUS_UNKNOWN,     // a radius of maximum wind of -999, or none on a line of 120 columns
   NOTE_EAST_OF_GREENWICH,  // a longitude E: past 180 degrees for the Central Pacific
   NOTE_NAME_NOT_RIGHT,     // a name not right-aligned in its field
+  NOTE_OLDER_STATUS,       // an older release's status: TY, ST (counted as HU), ET, PT
   NOTE_KINDS
 };
 

@@ -33,6 +33,7 @@ void check_hurdat2_file(diagnostics &d) {
   static hurdat2_checks checks;
   begin_hurdat2_walk(w);
   begin_hurdat2_checks(checks, d);
+  checks.positions = &w.positions;
   diagnose(d, 0, 0, SEVERITY_NOTE,
            "this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout");
   checker_steps steps{checks};
