@@ -201,6 +201,28 @@ TEST(TidyNames, AreTrimmed) {
   }
 }
 
+// A name's bytes as the table writes them, by the text rule: the control bytes around it
+// trimmed as blanks and those within it blanks, a byte that is not UTF-8 its Windows-1252
+// letter in UTF-8, UTF-8 as it is.
+TEST(TidyNames, WrittenByTheTextRule) {
+  const struct {
+    std::string_view written, field;
+  } cases[] = {{"          \tPATRICIA", "PATRICIA"},
+               {std::string_view("\t\x1B\x7F JOSE \t\0", 11), "JOSE"},
+               {"ONE\tTWO", "ONE TWO"},
+               {"JOS\xC9", "JOS\xC3\x89"},
+               {"\x93HI\x94, X", "\"\xE2\x80\x9CHI\xE2\x80\x9D, X\""},
+               {"P\x81", "P\xEF\xBF\xBD"},
+               {"JOS\xC3\x89", "JOS\xC3\x89"},
+               {"JOS\xC3", "JOS\xC3\x83"}};
+  for (const auto &c : cases) {
+    tidy_fix f = katrina_landfall();
+    set_name(f, c.written.data(), static_cast<int>(c.written.size()));
+    const std::string written = row(f);
+    EXPECT_EQ(written.substr(9, written.find(",2005,") - 9), c.field) << c.written;
+  }
+}
+
 TEST(TidyLongitudes, AreBroughtIntoOneTurn) {
   struct Case {
     std::int32_t in, out;
