@@ -127,7 +127,7 @@ const std::string kHurdat2Findings =
     "EP011949,             IONE 2,      2,\n"
     "19490612, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,  120,   40,   50,   30,   20,   "
     "20,   25,   20\n"
-    "19490612, 1800, Q, ET, 39.7N, 159.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
+    "19490612, 1800, Q, TC, 39.7N, 159.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
     "-999, -999, -999\n"
     "CP011950,UNNAMED,2,\n"
     "19500230,0000,,TD,10.0N,150.0W,25,1008,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,-999,\n"
@@ -248,7 +248,7 @@ std::vector<CheckCase> check_cases() {
        "t.trk:3:39: warning: the wind of the fix of EP011949 is 47 kt, not a multiple of 5 as the layout's "
        "winds are\n"
        "t.trk:3:44: warning: the pressure of the fix of EP011949 is 0, the card layout's unknown; HURDAT2's "
-       "is -999, and trakcsv-tidy writes 0\n"
+       "is -999, and trakcsv-tidy writes an empty field for either\n"
        "t.trk:4:1: error: the id EP011949 is the id of the storm at line 1 too: trakcsv-tidy gives the "
        "fixes of both storms the one id, which a table grouped by id takes for one storm\n"
        "t.trk:5:56: warning: the wind radii of the fix of EP011949 in the SE quadrant are 100, 120 and 20 "
@@ -258,8 +258,9 @@ std::vector<CheckCase> check_cases() {
        "position is probably mistyped\n"
        "t.trk:8: error: the date of the fix of CP011950 is no time that can be: trakcsv-tidy writes the "
        "time \"1950-02-30 00:00:00\", which a date-time column cannot hold\n"
-       "t.trk:6:20: warning: the status \"ET\" is outside the documented set (TD, TS, HU, EX, SD, SS, LO, "
-       "WV, DB), on 1 line from here: trakcsv-tidy writes it as it is\n"
+       "t.trk:6:20: warning: the status \"TC\" is outside the documented set (TD, TS, HU, TY, ST, SD, SS, EX, "
+       "ET, PT, LO, WV, DB), on 1 line from here: trakcsv-tidy writes it as it is, and counts it as no storm: no "
+       "category, no energy, the map's colour of lows and other systems\n"
        "t.trk:6:17: warning: the record identifier \"Q\" is outside the documented set (blank, C, G, I, L, "
        "P, R, S, T, W), on 1 line from here: trakcsv-tidy writes it as it is\n"
        "t.trk:7: warning: 3 lines from here have their commas in other columns than the layout's, as in a "
@@ -576,9 +577,10 @@ std::vector<CheckCase> check_cases() {
        "writes the name as \"JOS\\xC3\\x89 MAR\\xC3\", a cut letter that is not valid UTF-8\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
-      {"NameInLatin1", with_replaced(kClean, 6, 36, 3, "C\xC9SAR"),
-       "t.trk:6:37: warning: the name \"C\\xC9SAR\" holds a byte that is not UTF-8 (C9, the letter U+00C9 in Latin-1): "
-       "trakcsv writes it as it is, so the table is not valid UTF-8\n"
+      {"NameInWindows1252", with_replaced(kClean, 6, 36, 3, "C\xC9SAR"),
+       "t.trk:6:37: warning: the name \"C\\xC9SAR\" holds a byte that is not UTF-8 (C9, the letter U+00C9 in "
+       "Windows-1252): trakcsv writes it as it is, so the table is not valid UTF-8; trakcsv-tidy writes that letter, "
+       "in UTF-8\n"
        "t.trk: trakcsv converts it: 3 storms, 30 rows; 0 errors, 1 warning, 1 note (one coordinate 0: 1)\n",
        1},
       {"NameInUtf8", with_replaced(kClean, 6, 36, 3, "JOS\xC3\x89"),
@@ -1024,7 +1026,7 @@ TEST(CheckRealData, Hurdat2FilesHaveTheirFindings) {
        "pacific.txt:21705:62: warning: the wind radii of the fix of CP012006 in the SW quadrant are 15, "
        "20 and 5 nmi for 34, 50 and 64 kt: a stronger wind reaches no farther than a weaker one\n"
        "pacific.txt:32576:44: warning: the pressure of the fix of CP012024 is 0, the card layout's "
-       "unknown; HURDAT2's is -999, and trakcsv-tidy writes 0\n"
+       "unknown; HURDAT2's is -999, and trakcsv-tidy writes an empty field for either\n"
        "pacific.txt: trakcsv-tidy reads it: 1242 storms, 31539 rows; 0 errors, 8 warnings, 62698 notes "
        "(pressure -999: 12794, radii -999: 19744, radius of maximum wind unknown: 29526, longitude E: "
        "633, name not right-aligned: 1)\n",
@@ -1345,5 +1347,102 @@ TEST(MoveLimit, LiesBetweenTheArchivesLargestMoveAndADamagedTensDigit) {
   EXPECT_GT(MOVE_LIMIT_KM, 874.5);
   EXPECT_LT(MOVE_LIMIT_KM, distance_km(18.0, 60.0, 28.0, 60.0));
 }
+
+// ---------------------------------------------------------------------------------
+// HURDAT2 values: the older releases' statuses, names with bytes that are no text, a gap
+// far past the published files' 6 hours
+
+// A data line of 125 columns: its date, time, status, wind and pressure.
+std::string hurdat2_fix_line(const char *date_time, const char *status, int wind, int pressure) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s,  , %s, 15.2N, 179.8E, %3d, %4d,%s   15\n", date_time, status, wind, pressure,
+                " -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,");
+  return line;
+}
+
+// PATRICIA of 2015, three fixes, its name field and its last time as given.
+std::string patricia(const std::string &name_field, const char *last_time = "20151023, 1200") {
+  return "EP202015," + name_field + ",      3,\n" + hurdat2_fix_line("20151023, 0000", "HU", 130, 924) +
+         hurdat2_fix_line("20151023, 0600", "HU", 160, 900) + hurdat2_fix_line(last_time, "HU", 185, 872);
+}
+
+const std::string kPatriciaSummary =
+    "t.trk: trakcsv-tidy reads it: 1 storm, 3 rows; 0 errors, %s, 6 notes (radii -999: 3, longitude E: 3)\n";
+const std::string kHurdat2Note =
+    "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n";
+
+std::string patricia_summary(const char *warnings) {
+  char text[256];
+  std::snprintf(text, sizeof text, kPatriciaSummary.c_str(), warnings);
+  return text;
+}
+
+std::vector<CheckCase> hurdat2_value_cases() {
+  return {
+      // Counted as HU, a note each: the older Pacific releases' typhoon and super typhoon.
+      {"Hurdat2TyphoonAndSuperTyphoon",
+       "EP072014,          GENEVIEVE,      3,\n" + hurdat2_fix_line("20140807, 0000", "HU", 100, 947) +
+           hurdat2_fix_line("20140807, 0600", "ST", 130, 922) + hurdat2_fix_line("20140807, 1200", "TY", 125, 930),
+       kHurdat2Note +
+           "t.trk: trakcsv-tidy reads it: 1 storm, 3 rows; 0 errors, 0 warnings, 8 notes (radii -999: 3, longitude "
+           "E: 3, older release's status: 2)\n",
+       0},
+      {"Hurdat2TabInTheNameInItsColumn", patricia("          \tPATRICIA"),
+       kHurdat2Note +
+           "t.trk:1:20: warning: the name \"\\tPATRICIA\" of EP202015 holds a tab (09) here: trakcsv-tidy takes a "
+           "control byte for a blank, and writes the name as \"PATRICIA\"\n" +
+           patricia_summary("1 warning"),
+       1},
+      // Added before the name, the tab moves the commas: the line is read by its fields.
+      {"Hurdat2TabBeforeTheName", patricia("           \tPATRICIA"),
+       kHurdat2Note +
+           "t.trk:1:21: warning: the name \"\\tPATRICIA\" of EP202015 holds a tab (09) here: trakcsv-tidy takes a "
+           "control byte for a blank, and writes the name as \"PATRICIA\"\n"
+           "t.trk:1: warning: 1 line from here has its commas in other columns than the layout's, as in a file "
+           "re-saved by a spreadsheet: trakcsv-tidy reads it by its comma-separated fields\n" +
+           patricia_summary("2 warnings"),
+       1},
+      {"Hurdat2ControlByteInTheName", patricia("          PAT\x1BRICIA"),
+       kHurdat2Note +
+           "t.trk:1:23: warning: the name \"PAT\\x1BRICIA\" of EP202015 holds the control byte 1B here: "
+           "trakcsv-tidy takes a control byte for a blank, and writes the name as \"PAT RICIA\"\n" +
+           patricia_summary("1 warning"),
+       1},
+      {"Hurdat2NameInWindows1252", patricia("           P\xC9TRICIA"),
+       kHurdat2Note +
+           "t.trk:1:22: warning: the name \"P\\xC9TRICIA\" of EP202015 holds a byte that is not UTF-8 (C9, the "
+           "letter U+00C9 in Windows-1252): trakcsv-tidy writes that letter, in UTF-8\n" +
+           patricia_summary("1 warning"),
+       1},
+      {"Hurdat2NameWithAByteWithoutALetter", patricia("           P\x81TRICIA"),
+       kHurdat2Note +
+           "t.trk:1:22: warning: the name \"P\\x81TRICIA\" of EP202015 holds a byte that is not UTF-8 (81, which is "
+           "no letter in Windows-1252 either): trakcsv-tidy writes U+FFFD, the replacement character, for it\n" +
+           patricia_summary("1 warning"),
+       1},
+      {"Hurdat2NameInUtf8", patricia("          P\xC3\x89TRICIA"), kHurdat2Note + patricia_summary("0 warnings"), 0},
+      // The month mistyped: the times still increase, a month apart.
+      {"Hurdat2MonthMistyped", patricia("           PATRICIA", "20151123, 1200"),
+       kHurdat2Note +
+           "t.trk:4:1: warning: the fix of EP202015 at 2015-11-23 12:00:00 is 750 hours after the fix on the line "
+           "before it, where the published files have 6 hours at most: a date is probably mistyped, and trakcsv-tidy "
+           "writes it as it is\n" +
+           patricia_summary("1 warning"),
+       1},
+      // A day without fixes passes; a day and six hours, a day's typo, does not.
+      {"Hurdat2GapOfADay", patricia("           PATRICIA", "20151024, 0600"),
+       kHurdat2Note + patricia_summary("0 warnings"), 0},
+      {"Hurdat2DayMistyped", patricia("           PATRICIA", "20151024, 1200"),
+       kHurdat2Note +
+           "t.trk:4:1: warning: the fix of EP202015 at 2015-10-24 12:00:00 is 30 hours after the fix on the line "
+           "before it, where the published files have 6 hours at most: a date is probably mistyped, and trakcsv-tidy "
+           "writes it as it is\n" +
+           patricia_summary("1 warning"),
+       1},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckValues, Checks, ::testing::ValuesIn(hurdat2_value_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

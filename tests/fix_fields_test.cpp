@@ -52,18 +52,16 @@ std::string csv_row(const tidy_fix &f) {
   return {out, format_tidy_row(f, out)};
 }
 
-// The fields joined as a CSV row: texts quoted where they hold a comma, a quote or a line end.
+// The fields joined as a CSV row: texts quoted where they hold a comma or a quote, their
+// control bytes written as blanks (the texts here are ASCII).
 std::string joined(const row_field (&fields)[TIDY_COLUMNS]) {
   std::string row;
   for (const row_field &field : fields) {
     if (&field != fields) row += ',';
-    if (field.kind == FIELD_TEXT && field.text.find_first_of(",\"\n\r") != std::string_view::npos) {
-      row += '"';
-      for (const char c : field.text) row += c == '"' ? std::string("\"\"") : std::string(1, c);
-      row += '"';
-    } else {
-      row += field.text;
-    }
+    std::string text;
+    for (const char c : field.text) text += c == '"' ? std::string("\"\"") : std::string(1, c < ' ' ? ' ' : c);
+    if (field.kind == FIELD_TEXT && field.text.find_first_of(",\"") != std::string_view::npos) text = '"' + text + '"';
+    row += text;
   }
   return row + '\n';
 }
@@ -121,6 +119,7 @@ TEST(FixFields, JoinedAreTheCsvRow) {
          std::memcpy(f.status, "H\"", 2);
        },
        "TTNTTTENNNNNNNNNNNNNNNNN"},
+      // Control bytes are blanks: a code of them is none, a name is trimmed of them.
       {"TextsWithCrAndLf", card_fix,
        [](tidy_fix &f) {
          std::memcpy(f.id, "\n\r011851", 8);
@@ -129,7 +128,7 @@ TEST(FixFields, JoinedAreTheCsvRow) {
          std::memcpy(f.status, "S\r", 2);
          f.stage = '\r';
        },
-       "TTNTTTTNNNEEEEEEEEEEEEEE"},
+       "TTNTETENNNEEEEEEEEEEEEEE"},
       {"NewYearsDayOfADecemberStorm", card_fix, [](tidy_fix &f) { f.year = 1852, f.month = 1, f.day = 1, f.hour = 18; },
        "TTNTETTNNNEEEEEEEEEEEEEE"},
       {"TimesOutsideTheirRanges", hurdat2_fix,

@@ -183,15 +183,18 @@ TEST(GeoJson, PropertyStrings) {
   const Case cases[] = {
       {"QuoteAndComma", "A \"B\",C", R"("A \"B\",C")"},
       {"Backslash", "A\\B", R"("A\\B")"},
+      // The text rule: control bytes are blanks (a name is trimmed of them), a byte that is
+      // not UTF-8 is its Windows-1252 letter (U+FFFD where that code has none), in UTF-8.
       {"ControlCharacters",
-       "A\tB\x1F"
+       "\tA\tB\x1F"
        "C\x7F",
-       "\"A\\u0009B\\u001FC\x7F\""},
+       "\"A B C\""},
       {"Utf8Kept", "SE\xC3\x91OR \xE2\x82\xAC\xF0\x9F\x8C\x80", "\"SE\xC3\x91OR \xE2\x82\xAC\xF0\x9F\x8C\x80\""},
-      {"Latin1ByteAsItsLetter", "SE\xD1OR", R"("SE\u00D1OR")"},
-      {"Utf8CutShort", "A\xC3", R"("A\u00C3")"},
-      {"OverlongAndSurrogateNotUtf8", "\xC0\xAF\xED\xA0\x80", R"("\u00C0\u00AF\u00ED\u00A0\u0080")"},
-      {"PastTheLastCodePoint", "\xF4\x90\x80\x80", R"("\u00F4\u0090\u0080\u0080")"},
+      {"Windows1252ByteAsItsLetter", "SE\xD1OR", "\"SE\xC3\x91OR\""},
+      {"Windows1252QuotesAsTheirLetters", "\x93HI\x94", "\"\xE2\x80\x9CHI\xE2\x80\x9D\""},
+      {"Utf8CutShort", "A\xC3", "\"A\xC3\x83\""},
+      {"OverlongAndSurrogateNotUtf8", "\xC0\xAF\xED\xA0\x80", "\"\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC\""},
+      {"PastTheLastCodePoint", "\xF4\x90\x80\x80", "\"\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC\""},
   };
   for (const Case &c : cases) {
     const tidy_fix named = named_fix(c.storm_name);
@@ -201,10 +204,13 @@ TEST(GeoJson, PropertyStrings) {
 }
 
 // Each text a storm or a fix carries, holding each byte that CSV quotes, read back by a
-// strict JSON reader: each string is the text as it is.
+// strict JSON reader: each string is the text as it is, but for its control bytes, which
+// are blanks by the text rule (a code of them none).
 TEST(GeoJson, TextsReadBackAsTheyAre) {
   for (const char c : {',', '"', '\r', '\n'}) {
     const std::string one(1, c);
+    const bool control = c == '\r' || c == '\n';
+    const char as = control ? ' ' : c;
     const std::string name{'A', c, 'B'};
     tidy_fix named = named_fix(name.c_str());
     named.id[0] = c;
@@ -230,23 +236,24 @@ TEST(GeoJson, TextsReadBackAsTheyAre) {
     const struct {
       std::size_t feature;
       std::string_view key;
-      std::string text;
+      std::string text;  // none: null
     } texts[] = {
-        {0, "id", std::string{c, 'L'} + "011851"},
-        {0, "basin", std::string{c, 'L'}},
-        {0, "name", name},
-        {0, "max_intensity", std::string{'H', c}},
-        {0, "us_impacts", impacts},
-        {1, "id", std::string{c, 'L'} + "011851"},
-        {1, "name", name},
-        {1, "record", one},
-        {1, "status", std::string{'H', c}},
-        {1, "stage", one},
+        {0, "id", std::string{as, 'L'} + "011851"},
+        {0, "basin", std::string{as, 'L'}},
+        {0, "name", std::string{'A', as, 'B'}},
+        {0, "max_intensity", std::string{'H', as}},
+        {0, "us_impacts", std::string("CFL4").append(1, as).append("BFL3")},
+        {1, "id", std::string{as, 'L'} + "011851"},
+        {1, "name", std::string{'A', as, 'B'}},
+        {1, "record", control ? "" : one},
+        {1, "status", control ? "H" : "H" + one},
+        {1, "stage", control ? "" : one},
     };
     for (const auto &t : texts) {
       const strict_json::value *property = features.items[t.feature].find("properties")->find(t.key);
       ASSERT_NE(property, nullptr) << t.key;
-      EXPECT_EQ(property->kind, strict_json::value::string) << t.key << " " << int{c};
+      EXPECT_EQ(property->kind, t.text.empty() ? strict_json::value::null : strict_json::value::string)
+          << t.key << " " << int{c};
       EXPECT_EQ(property->text, t.text) << t.key << " " << int{c};
     }
   }

@@ -54,10 +54,26 @@ TEST(StormClass, ByStatusAndWind) {
     int wind;
     storm_class expected;
   };
-  const Case cases[] = {{"TD", 30, CLASS_DEPRESSION}, {"SD", 30, CLASS_DEPRESSION},  {"TS", 50, CLASS_STORM},
-                        {"SS", 50, CLASS_STORM},      {"HU", 64, CLASS_HURRICANE_1}, {"HU", 140, CLASS_HURRICANE_5},
-                        {"HU", 60, CLASS_STORM},      {"EX", 70, CLASS_OTHER},       {"LO", 20, CLASS_OTHER},
-                        {"  ", 40, CLASS_OTHER}};
+  const Case cases[] = {{"TD", 30, CLASS_DEPRESSION},
+                        {"SD", 30, CLASS_DEPRESSION},
+                        {"TS", 50, CLASS_STORM},
+                        {"SS", 50, CLASS_STORM},
+                        {"HU", 64, CLASS_HURRICANE_1},
+                        {"HU", 140, CLASS_HURRICANE_5},
+                        {"HU", 60, CLASS_STORM},
+                        {"EX", 70, CLASS_OTHER},
+                        {"LO", 20, CLASS_OTHER},
+                        {"  ", 40, CLASS_OTHER},
+                        // The older Pacific releases' codes count as the codes of today.
+                        {"TY", 64, CLASS_HURRICANE_1},
+                        {"ST", 140, CLASS_HURRICANE_5},
+                        {"TY", 60, CLASS_STORM},
+                        {"ET", 70, CLASS_OTHER},
+                        {"PT", 40, CLASS_OTHER},
+                        // Outside the table: no strength, whatever the wind.
+                        {"XX", 140, CLASS_OTHER},
+                        {"H\xC9", 140, CLASS_OTHER},
+                        {"hu", 140, CLASS_OTHER}};
   for (const Case &c : cases) EXPECT_EQ(class_of(fix(n, 1, 0, 0, c.status, c.wind, 0)), c.expected) << c.status;
 }
 
@@ -78,6 +94,26 @@ TEST(StormSummary, GathersTheStormsFixes) {
   EXPECT_EQ(row_of(s),
             "AL122005,AL,2005,12,KATRINA,2005-08-23 18:00:00,2005-08-31 06:00:00,7,150,2005-08-28 18:00:00,902,5,"
             "4.6600,2,,,,,\n");
+}
+
+// A storm whose lines differ only in TY and ST, the older Pacific releases' codes west of
+// 180 degrees, against HU: the same row.
+TEST(StormSummary, TyphoonsCountAsHurricanes) {
+  const tidy_fix n = named_storm("EP072014", "GENEVIEVE", 2014);
+  const auto row_with = [&n](const char *typhoon, const char *super) {
+    storm_summary s;
+    begin_storm_summary(s, n, false);
+    for (const tidy_fix &f :
+         {fix(n, 6, 12, 0, "TS", 55, 1000), fix(n, 7, 0, 0, "HU", 100, 950), fix(n, 7, 6, 0, typhoon, 120, 930),
+          fix(n, 7, 12, 0, super, 140, 918), fix(n, 8, 0, 0, typhoon, 90, 960), fix(n, 8, 6, 0, "TS", 60, 990)})
+      add_to_summary(s, f);
+    return row_of(s);
+  };
+  const std::string hurricane = row_with("HU", "HU");
+  EXPECT_EQ(hurricane,
+            "EP072014,EP,2014,7,GENEVIEVE,2014-08-06 12:00:00,2014-08-08 06:00:00,6,140,2014-08-07 12:00:00,918,5,"
+            "5.8725,0,,,,,\n");  // 55^2 + 100^2 + 120^2 + 140^2 + 90^2 + 60^2
+  EXPECT_EQ(row_with("TY", "ST"), hurricane);
 }
 
 TEST(StormSummary, EmptyWhereNothingIsKnown) {
@@ -124,8 +160,9 @@ TEST(StormSummary, CardStormKeepsItsCardsFieldsAndQuotesItsName) {
   EXPECT_EQ(fields[12].kind, FIELD_NUMBER);
 }
 
-// Each text of a storm's row, holding each byte that CSV quotes, read back by a strict
-// reader: the text as it is in its fields, every other field as the plain row has it.
+// Each text of a storm's row, holding each byte that CSV quoted or quotes, read back by a
+// strict reader: the text as it is in its fields (a control byte a blank), every other
+// field as the plain row has it.
 TEST(StormSummary, TextsThatCsvQuotesReadBack) {
   struct text_at {
     std::size_t column;
@@ -173,7 +210,16 @@ TEST(StormSummary, TextsThatCsvQuotesReadBack) {
       storm_summary s = card_storm();
       field.change(s, c);
       std::vector<strict_csv::row> expected = plain.rows;
-      for (const text_at &t : field.texts(c)) expected[0][t.column] = t.text;
+      for (const text_at &t : field.texts(c)) {
+        // Control bytes read back as blanks, by the text rule; the name without those
+        // around it.
+        std::string read_back = t.text;
+        for (char &b : read_back)
+          if (b == '\r' || b == '\n') b = ' ';
+        if (t.column == 4) read_back = read_back.substr(read_back.find_first_not_of(' '));
+        if (t.column == 4) read_back.erase(read_back.find_last_not_of(' ') + 1);
+        expected[0][t.column] = read_back;
+      }
       const strict_csv::reading got = strict_csv::read(row_of(s));
       EXPECT_EQ(got.error, "") << field.name << " " << int{c};
       EXPECT_EQ(got.rows, expected) << field.name << " " << int{c};

@@ -48,10 +48,11 @@ TEST(SvgText, EscapedForXml) {
   } cases[] = {
       {"Markup", "R&D <X> \"Y\" 'Z'", "R&amp;D &lt;X&gt; &quot;Y&quot; 'Z'"},
       {"Utf8KeptWhole", "\xC3\x89TIENNE \xE2\x80\x93 \xF0\x9F\x8C\x80", "\xC3\x89TIENNE \xE2\x80\x93 \xF0\x9F\x8C\x80"},
-      {"Latin1MadeUtf8", "\xC9TIENNE", "\xC3\x89TIENNE"},
-      {"Utf8CutShortReadAsLatin1", "A\xC3", "A\xC3\x83"},
-      {"OverlongReadAsLatin1", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
-      {"ControlsAsQuestionMarks", std::string_view("A\0B\tC\x7F\x85", 7), "A?B?C??"},
+      // The text rule: a byte that is not UTF-8 is its Windows-1252 letter, a control byte a blank.
+      {"Windows1252MadeUtf8", "\xC9TIENNE", "\xC3\x89TIENNE"},
+      {"Utf8CutShortReadAsWindows1252", "A\xC3", "A\xC3\x83"},
+      {"OverlongReadAsWindows1252", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"ControlsAsBlanks", std::string_view("A\0B\tC\x7F\x85\x81", 8), "A B C \xE2\x80\xA6\xEF\xBF\xBD"},
   };
   for (const auto &c : cases) EXPECT_EQ(written([&](text_buffer &b) { put_xml_text(b, c.text); }), c.escaped) << c.name;
 }

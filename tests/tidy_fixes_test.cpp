@@ -62,6 +62,9 @@ TEST(TidyFromHurdat2, SignsHemispheresAndEmptiesMissingValues) {
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
       {"OneEightyEastIsToo", fix_of(5, 'N', 1800, 'E', 20, 1010, "   15"),
        "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,0.5,-180,20,1010,,,,,,,,,,,,,15\n"},
+      // A pressure of 0, the cards' unknown, as HONE's first line of 2024 has it: none.
+      {"PressureZeroIsNone", fix_of(124, 'N', 1306, 'W', 20, 0, "   90"),
+       "CP021957,IONE 2,1957,1957-09-09 12:00:00,,HU,,12.4,-130.6,20,,,,,,,,,,,,,,90\n"},
   };
   for (const Case &c : cases) {
     const hurdat2_values values = hurdat2_values_of(c.fix);

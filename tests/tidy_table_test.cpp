@@ -32,6 +32,11 @@ tidy_fix katrina_landfall() {
   return f;
 }
 
+std::string trimmed(const std::string &text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string row(const tidy_fix &f) {
   char out[TIDY_ROW_ROOM];
   return {out, format_tidy_row(f, out)};
@@ -104,8 +109,9 @@ TEST(TidyRows, HeaderNamesTheColumnsInOrder) {
             "r50_se,r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n");
 }
 
-// Each text a fix carries, holding each byte that CSV quotes, read back by a strict reader:
-// the text as it is in its field, every other field as the plain row has it.
+// Each text a fix carries, holding each byte that CSV quoted or quotes, read back by a
+// strict reader: the text as it is in its field (a control byte a blank), every other field
+// as the plain row has it.
 TEST(TidyRows, TextsThatCsvQuotesReadBack) {
   using setter = void (*)(tidy_fix &, const std::string &);
   const setter id = [](tidy_fix &f, const std::string &t) { std::memcpy(f.id, t.data(), 8); };
@@ -152,8 +158,14 @@ TEST(TidyRows, TextsThatCsvQuotesReadBack) {
       tidy_fix f = katrina_landfall();
       const std::string text = field.text(c);
       field.set(f, text);
+      // Control bytes read back as blanks, by the text rule; a name and a code without
+      // those around them, the id with them.
+      std::string read_back = text;
+      for (char &b : read_back)
+        if (b == '\r' || b == '\n') b = ' ';
+      if (field.column != 0) read_back = trimmed(read_back);
       std::vector<strict_csv::row> expected = plain.rows;
-      expected[0][field.column] = text;
+      expected[0][field.column] = read_back;
       const strict_csv::reading got = strict_csv::read(row(f));
       EXPECT_EQ(got.error, "") << field.name << " " << int{c};
       EXPECT_EQ(got.rows, expected) << field.name << " " << int{c};
@@ -186,6 +198,28 @@ TEST(TidyNames, AreTrimmed) {
     tidy_fix f{};
     set_name(f, c.written.data(), static_cast<int>(c.written.size()));
     EXPECT_EQ(name_of(f), c.name) << c.written;
+  }
+}
+
+// A name's bytes as the table writes them, by the text rule: the control bytes around it
+// trimmed as blanks and those within it blanks, a byte that is not UTF-8 its Windows-1252
+// letter in UTF-8, UTF-8 as it is.
+TEST(TidyNames, WrittenByTheTextRule) {
+  const struct {
+    std::string_view written, field;
+  } cases[] = {{"          \tPATRICIA", "PATRICIA"},
+               {std::string_view("\t\x1B\x7F JOSE \t\0", 11), "JOSE"},
+               {"ONE\tTWO", "ONE TWO"},
+               {"JOS\xC9", "JOS\xC3\x89"},
+               {"\x93HI\x94, X", "\"\xE2\x80\x9CHI\xE2\x80\x9D, X\""},
+               {"P\x81", "P\xEF\xBF\xBD"},
+               {"JOS\xC3\x89", "JOS\xC3\x89"},
+               {"JOS\xC3", "JOS\xC3\x83"}};
+  for (const auto &c : cases) {
+    tidy_fix f = katrina_landfall();
+    set_name(f, c.written.data(), static_cast<int>(c.written.size()));
+    const std::string written = row(f);
+    EXPECT_EQ(written.substr(9, written.find(",2005,") - 9), c.field) << c.written;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -644,14 +645,15 @@ std::vector<QuotedTextsCase> quoted_texts_cases() {
       {"Hurdat2CarriageReturns",
        true,
        kPlainStorm + "E\r021949,                A\rB,      1,\n" + hurdat2_line("\r", "\rS"),
-       {{2, "id", "E\r021949"}, {2, "name", "A\rB"}, {2, "record", "\r"}, {2, "status", "\rS"}},
-       {{2, "id", "E\r021949"}, {2, "basin", "E\r"}, {2, "name", "A\rB"}}},
+       // A control byte is a blank, by the text rule: a code of one none.
+       {{2, "id", "E 021949"}, {2, "name", "A B"}, {2, "record", ""}, {2, "status", "S"}},
+       {{2, "id", "E 021949"}, {2, "basin", "E "}, {2, "name", "A B"}}},
       {"CardsCarriageReturns",
        true,
        replaced(replaced(replaced(kCards, "ANA", "A\rB"), "07/02*221", "07/02\r221"), "00012 TS",
                 "00012 \rRCFL4\rBFL3"),
-       {{1, "name", "A\rB"}, {1, "stage", "\r"}},
-       {{1, "name", "A\rB"}, {1, "max_intensity", "\rR"}, {1, "us_impacts", "CFL4\rBFL3"}}},
+       {{1, "name", "A B"}, {1, "stage", ""}},
+       {{1, "name", "A B"}, {1, "max_intensity", " R"}, {1, "us_impacts", "CFL4 BFL3"}}},
   };
 }
 
@@ -676,8 +678,8 @@ std::string as_field(const strict_json::value &v) { return v.kind == strict_json
 class QuotedTexts : public ::testing::TestWithParam<QuotedTextsCase> {};
 
 // The fixes table and the storm table read back by a strict CSV reader, the GeoJSON with
-// points by a strict JSON reader: each text as the file holds it, and every property the
-// field of its row.
+// points by a strict JSON reader: each text as the file holds it (a control byte a blank),
+// and every property the field of its row.
 TEST_P(QuotedTexts, ReadBackAsTheFileHoldsThem) {
   const QuotedTextsCase &c = GetParam();
   if (c.carriage_returns) {
@@ -949,6 +951,138 @@ TEST(TidyRealData, FileAsItArrivesGivesTheFixesTableOfTheFile) {
     EXPECT_EQ(got.err, "");
     EXPECT_TRUE(got.out == original.out) << first_difference(got.out, original.out);
   }
+}
+
+// ---------------------------------------------------------------------------------
+// Values that mean the same in every release; names written by one rule in every output
+
+// A HURDAT2 data line of 125 columns: its time, status, position, wind and pressure.
+std::string data_line(const char *time, const char *status, const char *position, int wind, int pressure) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s,  , %s, %s, %3d, %4d,%s -999\n", time, status, position, wind, pressure,
+                " -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,");
+  return line;
+}
+
+// GENEVIEVE of 2014 as it crossed 180 degrees, a hurricane that today's releases write HU
+// and older ones TY and ST (a super typhoon from 130 kt) west of it.
+std::string genevieve(const char *typhoon, const char *super) {
+  return "EP072014,          GENEVIEVE,      5,\n" + data_line("20140806, 1800", "HU", "13.9N, 177.6W", 75, 965) +
+         data_line("20140807, 0000", "HU", "14.6N, 179.2W", 100, 947) +
+         data_line("20140807, 0600", super, "15.2N, 179.8E", 130, 922) +
+         data_line("20140807, 1200", super, "15.8N, 178.7E", 140, 915) +
+         data_line("20140807, 1800", typhoon, "16.5N, 177.4E", 120, 930);
+}
+
+// The storm table, the tracks and the map of a storm written TY and ST are those of the
+// storm written HU; the fixes table writes each status as the line has it.
+TEST(TidyValues, TyphoonsAreHurricanesInEveryOutput) {
+  TempDir dir;
+  dir.write("hu.txt", genevieve("HU", "HU"));
+  dir.write("ty.txt", genevieve("TY", "ST"));
+  const Outcome storms = tidy(dir, {"--storms", "hu.txt"});
+  EXPECT_EQ(storms.out, e2e::as_received(kStormHeader +
+                                         "EP072014,EP,2014,7,GENEVIEVE,2014-08-06 18:00:00,2014-08-07 18:00:00,5,140,"
+                                         "2014-08-07 12:00:00,915,5,6.6525,0,,,,,\n"));
+  for (const std::vector<std::string> &output : {std::vector<std::string>{"--storms"}, {"--geojson"}, {"--svg"}}) {
+    std::vector<std::string> hu = output, ty = output;
+    hu.push_back("hu.txt");
+    ty.push_back("ty.txt");
+    const Outcome got = tidy(dir, ty);
+    EXPECT_EQ(got.status, 0) << output.front();
+    EXPECT_EQ(got.err, "") << output.front();
+    EXPECT_TRUE(got.out == tidy(dir, hu).out) << output.front();
+  }
+  const std::vector<std::string> rows = lines_of(as_written(tidy(dir, {"ty.txt"}).out));
+  ASSERT_EQ(rows.size(), 6U);
+  EXPECT_EQ(fields_of(rows[3])[5], "ST");
+  EXPECT_EQ(fields_of(rows[5])[5], "TY");
+}
+
+// A pressure of 0, as HONE's first line of 2024 has it, is empty as every unknown is: in
+// the fixes table, and not the storm's lowest.
+TEST(TidyValues, PressureZeroIsEmpty) {
+  TempDir dir;
+  dir.write("hone.txt", "CP012024,               HONE,      2,\n" +
+                            data_line("20240819, 0600", "DB", "12.4N, 130.6W", 20, 0) +
+                            data_line("20240819, 1200", "DB", "12.7N, 130.8W", 25, 1008));
+  const Outcome fixes = tidy(dir, {"hone.txt"});
+  EXPECT_EQ(fixes.out,
+            e2e::as_received(kHeader + "CP012024,HONE,2024,2024-08-19 06:00:00,,DB,,12.4,-130.6,20,,,,,,,,,,,,,,\n" +
+                             "CP012024,HONE,2024,2024-08-19 12:00:00,,DB,,12.7,-130.8,25,1008,,,,,,,,,,,,,\n"));
+  const Outcome storms = tidy(dir, {"--storms", "hone.txt"});
+  EXPECT_EQ(storms.out,
+            e2e::as_received(kStormHeader + "CP012024,CP,2024,1,HONE,2024-08-19 06:00:00,2024-08-19 12:00:00,2,25,"
+                                            "2024-08-19 12:00:00,1008,,0.0000,0,,,,,\n"));
+}
+
+// A name with a tab or a byte that is not UTF-8: the same UTF-8 text in the fixes table, the
+// storm table, the GeoJSON and the map, by the text rule.
+TEST(TidyNames, OneRuleInEveryOutput) {
+  const struct {
+    const char *name;
+    std::string header;
+    std::string text;
+  } cases[] = {
+      {"TabInItsColumns", "EP202015,          \tPATRICIA,      1,\n", "PATRICIA"},
+      {"TabAddedBeforeIt", "EP202015,           \tPATRICIA,      1,\n", "PATRICIA"},
+      {"ControlByteWithin", "EP202015,           PAT\x1BRICIA,      1,\n", "PAT RICIA"},
+      {"Windows1252", "EP202015,           P\xC9TRICIA,      1,\n", "P\xC3\x89TRICIA"},
+      {"ByteWithoutALetter", "EP202015,           P\x81TRICIA,      1,\n", "P\xEF\xBF\xBDTRICIA"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("named.txt", c.header + data_line("20151023, 1200", "HU", "17.3N, 105.6W", 185, 872));
+    const Outcome fixes = tidy(dir, {"named.txt"});
+    const Outcome storms = tidy(dir, {"--storms", "named.txt"});
+    const Outcome geojson = tidy(dir, {"--geojson", "named.txt"});
+    const Outcome svg = tidy(dir, {"--svg", "named.txt"});
+    for (const Outcome *run : {&fixes, &storms, &geojson, &svg}) {
+      EXPECT_EQ(run->status, 0);
+      EXPECT_EQ(run->err, "");
+    }
+    EXPECT_EQ(field_of(strict_rows(as_written(fixes.out), 24), 1, "name"), c.text);
+    EXPECT_EQ(field_of(strict_rows(as_written(storms.out), 19), 1, "name"), c.text);
+    const strict_json::reading doc = strict_json::read(as_written(geojson.out));
+    ASSERT_EQ(doc.error, "");
+    EXPECT_EQ(doc.root.find("features")->items.at(0).find("properties")->find("name")->text, c.text);
+    EXPECT_NE(svg.out.find("<title>" + c.text + " 2015 (EP202015)</title>"), std::string::npos);
+  }
+}
+
+// The 2024 Pacific release with each hurricane's lines west of 180 degrees written TY and ST
+// (from 130 kt), as older releases write them: the same storm table. GENEVIEVE of 2014 and
+// HALOLA of 2015 with their category and energy, HONE of 2024 without its pressure of 0.
+TEST(TidyRealData, OlderReleasesStatusesGiveTheSameStormTable) {
+  const fs::path pacific = fs::path(TRAKCSV_SHARED_DATA) / "hurdat2-nepac-1949-2024-031725.txt";
+  if (!fs::exists(pacific)) GTEST_SKIP() << "no real data: " << pacific << " is absent";
+  std::string older;
+  std::size_t rewritten = 0;
+  for (const std::string &line : lines_of(e2e::read_file(pacific))) {
+    std::string l = line;
+    if (l.size() >= 41 && l.compare(19, 2, "HU") == 0 && l[35] == 'E') {
+      l.replace(19, 2, std::stoi(l.substr(38, 3)) >= 130 ? "ST" : "TY");
+      ++rewritten;
+    }
+    older += l + "\n";
+  }
+  EXPECT_GT(rewritten, 0U);
+  TempDir dir;
+  dir.write("older.txt", older);
+  const Outcome today = tidy(dir, {"--storms", pacific.string()});
+  const Outcome got = tidy(dir, {"--storms", "older.txt"});
+  ASSERT_EQ(got.status, 0) << got.err;
+  EXPECT_TRUE(got.out == today.out);
+  const std::vector<std::string> rows = lines_of(as_written(got.out));
+  for (const std::string_view known :
+       {"EP072014,EP,2014,7,GENEVIEVE,2014-07-22 18:00:00,2014-08-13 06:00:00,87,140,2014-08-07 12:00:00,918,5,25.3900,"
+        "0,,,,,",
+        "CP012015,CP,2015,1,HALOLA,2015-07-06 18:00:00,2015-07-26 12:00:00,80,85,2015-07-14 06:00:00,959,2,20.8700,0,,"
+        ",,,",
+        "CP012024,CP,2024,1,HONE,2024-08-19 06:00:00,2024-09-01 12:00:00,54,75,2024-08-25 12:00:00,988,1,7.8825,0,,,,"
+        ","})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), known), rows.end()) << known;
 }
 
 }  // namespace

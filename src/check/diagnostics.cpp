@@ -21,7 +21,8 @@ const char *const note_names[NOTE_KINDS] = {"pressure 0",
                                             "radius of maximum wind unknown",
                                             "longitude E",
                                             "name not right-aligned",
-                                            "blank lines"};
+                                            "blank lines",
+                                            "older release's status"};
 
 void print(const diagnostics &d, long long line, long long column, severity level, const char *format, va_list values) {
   static char text[8192];

@@ -25,6 +25,7 @@ enum note_kind {
   NOTE_EAST_OF_GREENWICH,  // a longitude E: past 180 degrees for the Central Pacific
   NOTE_NAME_NOT_RIGHT,     // a name not right-aligned in its field
   NOTE_BLANK_LINES,        // empty or blank lines where a header line is due, passed over
+  NOTE_OLDER_STATUS,       // an older release's status: TY, ST (counted as HU), ET, PT
   NOTE_KINDS
 };
 

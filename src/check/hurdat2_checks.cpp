@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::string_view documented_statuses[] = {"TD", "TS", "HU", "EX", "SD", "SS", "LO", "WV", "DB"};
 constexpr std::string_view documented_records = " CGILPRSTW";
 
 // The column of a field on a line read in its columns; the line as a whole (0) for a line
@@ -88,6 +87,11 @@ void check_time(hurdat2_checks &c, const hurdat2_walk &w) {
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
              "the fix of %s at %s is %s the fix on the line before it: a storm's times increase", c.id,
              time_text(f).text, minutes == c.minutes ? "at the same time as" : "before");
+  else if (const std::int64_t gap = minutes - c.minutes; c.has_fix && gap > HURDAT2_GAP_LIMIT_HOURS * 60)
+    diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
+             "the fix of %s at %s is %lld hours%s after the fix on the line before it, where the published files "
+             "have 6 hours at most: a date is probably mistyped, and trakcsv-tidy writes it as it is",
+             c.id, time_text(f).text, static_cast<long long>(gap / 60), gap % 60 != 0 ? " and some minutes" : "");
 }
 
 void check_position(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_values &v, long long line,
@@ -130,7 +134,7 @@ void check_measures(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_value
   else if (f.pressure == 0)
     diagnose(*c.d, line, fix_column(reading, 17), SEVERITY_WARNING,
              "the pressure of the fix of %s is 0, the card layout's unknown; HURDAT2's is -999, and trakcsv-tidy "
-             "writes 0",
+             "writes an empty field for either",
              c.id);
   else if (f.pressure < 850 || f.pressure > 1050)
     diagnose(*c.d, line, fix_column(reading, 17), SEVERITY_WARNING,
@@ -165,14 +169,75 @@ void check_measures(hurdat2_checks &c, const hurdat2_fix &f, const hurdat2_value
 }
 
 void tell_codes(hurdat2_checks &c, const odd_code *codes, int kinds, const char *what, const char *documented,
-                int column) {
+                int column, const char *counted) {
   for (int i = 0; i < kinds; ++i) {
     char quoted[16];
     quote_bytes(codes[i].code, codes[i].code[1] == '\0' ? 1 : 2, quoted, sizeof quoted);
     diagnose(*c.d, codes[i].first_line, column, SEVERITY_WARNING,
              "the %s %s is outside the documented set (%s), on %lld line%s from here: trakcsv-tidy writes it as it "
-             "is",
-             what, quoted, documented, codes[i].count, plural(codes[i].count));
+             "is%s",
+             what, quoted, documented, codes[i].count, plural(codes[i].count), counted);
+  }
+}
+
+// The name's bytes that are no text, each told where it stands with what trakcsv-tidy
+// makes of it: a control byte (a tab) it takes for a blank, a byte that is not UTF-8 it
+// writes as its Windows-1252 letter. Made once per storm; nearly every name is plain.
+void check_name_bytes(hurdat2_checks &c, const hurdat2_header &h, const char *id, long long line,
+                      const hurdat2_line &reading) {
+  constexpr int width = sizeof h.name;
+  const auto byte = [&h](int i) { return static_cast<unsigned char>(h.name[i]); };
+  int control = -1;
+  bool upper = false;
+  for (int i = 0; i < width; ++i) {
+    if (control < 0 && (byte(i) < 0x20 || byte(i) == 0x7F)) control = i;
+    upper = upper || byte(i) >= 0x80;
+  }
+  if (control < 0 && !upper) return;
+  int lead = 0;  // the blanks before the name, right-aligned in its field
+  while (lead < width && h.name[lead] == ' ') ++lead;
+  // The column of the name's byte i: in the layout's, or, on a line read by its fields,
+  // where the name's field stands after its blanks (the name is right-aligned in h.name).
+  const auto column = [&](int i) -> long long {
+    if (reading.reading != READ_BY_FIELDS) return hurdat2_header_fields[3].column + i;
+    char bytes[256];
+    const int n = c.positions != nullptr ? bytes_at(*c.positions, c.positions->card_start, sizeof bytes, bytes) : 0;
+    const char *comma = static_cast<const char *>(std::memchr(bytes, ',', static_cast<std::size_t>(n)));
+    if (comma == nullptr) return 0;
+    int at = static_cast<int>(comma - bytes) + 1;
+    while (at < n && bytes[at] == ' ') ++at;
+    return at + (i - lead) + 1;
+  };
+  char name[96];
+  quote_bytes(h.name + lead, width - lead, name, sizeof name);
+  if (control >= 0) {
+    // The name as trakcsv-tidy writes it: without the blanks and control bytes around it,
+    // each control byte within it a blank.
+    char written[width];
+    int first = 0, last = width;
+    while (first < last && (byte(first) <= 0x20 || byte(first) == 0x7F)) ++first;
+    while (last > first && (byte(last - 1) <= 0x20 || byte(last - 1) == 0x7F)) --last;
+    for (int i = first; i < last; ++i) written[i - first] = byte(i) < 0x20 || byte(i) == 0x7F ? ' ' : h.name[i];
+    char quoted[96];
+    quote_bytes(written, last - first, quoted, sizeof quoted);
+    char what[32];
+    if (byte(control) == '\t')
+      std::snprintf(what, sizeof what, "a tab (09)");
+    else
+      std::snprintf(what, sizeof what, "the control byte %02X", byte(control));
+    diagnose(*c.d, line, column(control), SEVERITY_WARNING,
+             "the name %s of %s holds %s here: trakcsv-tidy takes a control byte for a blank, and writes the name "
+             "as %s",
+             name, id, what, quoted);
+  }
+  int bytes[width + 3];
+  for (int i = 0; i < width + 3; ++i) bytes[i] = i < width ? byte(i) : -1;
+  const name_utf8 scan = scan_name_utf8(bytes, width);
+  if (scan.at >= 0) {
+    char what[128];
+    tell_not_utf8(bytes[scan.at], what, sizeof what);
+    diagnose(*c.d, line, column(scan.at), SEVERITY_WARNING, "the name %s of %s holds %s: %s", name, id, what,
+             tidy_not_utf8(bytes[scan.at]));
   }
 }
 
@@ -201,6 +266,7 @@ void check_hurdat2_header(hurdat2_checks &c, const hurdat2_walk &w) {
     diagnose(*c.d, line, column(1), SEVERITY_WARNING,
              "the basin of %s is %s, none of AL, EP and CP: trakcsv-tidy writes it in the id as it is", id, quoted);
   }
+  check_name_bytes(c, h, id, line, reading);
   std::string_view name(h.name, sizeof h.name);
   if (name.find_first_not_of(' ') == std::string_view::npos)
     diagnose(*c.d, line, column(4), SEVERITY_WARNING, "the name of %s is blank: trakcsv-tidy writes an empty name", id);
@@ -228,9 +294,12 @@ void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_walk &w) {
   const bool timed = w.time_can_be;
   const std::int64_t minutes = timed ? minutes_of(f) : c.minutes;
   check_position(c, f, v, line, reading, minutes);
-  if (std::find(std::begin(documented_statuses), std::end(documented_statuses), std::string_view(f.status, 2)) ==
-      std::end(documented_statuses))
+  if (const status_code *status = find_status(f.status); status == nullptr)
     count_code(c.statuses, c.status_kinds, f.status, line);
+  else if (status->older)
+    note(*c.d, NOTE_OLDER_STATUS, line, fix_column(reading, 6), "status %.2s: an older release's %.*s, counted as %s",
+         f.status, static_cast<int>(status->meaning.size()), status->meaning.data(),
+         status->strength == STATUS_HURRICANE ? "HU" : "EX and LO are");
   if (documented_records.find(f.record) == std::string_view::npos) {
     const char code[2] = {f.record, '\0'};
     count_code(c.records, c.record_kinds, code, line);
@@ -245,8 +314,14 @@ void check_hurdat2_fix(hurdat2_checks &c, const hurdat2_walk &w) {
 }
 
 void end_hurdat2_checks(hurdat2_checks &c) {
-  tell_codes(c, c.statuses, c.status_kinds, "status", "TD, TS, HU, EX, SD, SS, LO, WV, DB", 20);
-  tell_codes(c, c.records, c.record_kinds, "record identifier", "blank, C, G, I, L, P, R, S, T, W", 17);
+  char statuses[64];
+  int n = 0;
+  for (const status_code &s : hurdat2_statuses)
+    n += std::snprintf(statuses + n, sizeof statuses - static_cast<std::size_t>(n), "%s%.2s", n > 0 ? ", " : "",
+                       s.code.data());
+  tell_codes(c, c.statuses, c.status_kinds, "status", statuses, 20,
+             ", and counts it as no storm: no category, no energy, the map's colour of lows and other systems");
+  tell_codes(c, c.records, c.record_kinds, "record identifier", "blank, C, G, I, L, P, R, S, T, W", 17, "");
   if (c.by_fields > 0)
     diagnose(*c.d, c.by_fields_first, 0, SEVERITY_WARNING,
              "%lld line%s from here %s commas in other columns than the layout's, as in a file re-saved by a "

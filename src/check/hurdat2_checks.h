@@ -1,7 +1,8 @@
 // What trakcsv-tidy reads in a HURDAT2 file but the file probably did not mean: dates and
-// times that cannot be or do not increase, positions out of range, moves too fast, codes
-// outside the documented sets, values against the layout's conventions, wind radii out of
-// order, a storm id used twice; the conventions themselves as notes.
+// times that cannot be, do not increase or leap far ahead, names with control bytes or
+// bytes that are not UTF-8, positions out of range, moves too fast, codes outside the
+// documented sets, values against the layout's conventions, wind radii out of order, a
+// storm id used twice; the conventions themselves as notes.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct odd_code {
 // What the checks remember across lines and storms; nothing grows with the file.
 struct hurdat2_checks {
   diagnostics *d;
+  const track_positions *positions;  // the walk's, for the bytes of a line read by its fields
   // The storm being read.
   char id[9];
   long long header_line;
@@ -41,6 +43,11 @@ struct hurdat2_checks {
 // The fastest move taken as real, in km/h: above the fastest between two fixes in the
 // published files (151 km/h, a Central Pacific storm of 2015 as it became extratropical).
 inline constexpr double HURDAT2_SPEED_LIMIT_KMH = 160.0;
+// The longest gap between two fixes of a storm taken as real: four times the longest of
+// the published files (6 hours, in both HURDAT2 files; 12 once in the card archive, at a
+// slot without a position), so that a few fixes left out pass, and a day, so that a date
+// mistyped in its day, month or year (a fix at least 30 hours after the one before) does not.
+inline constexpr int HURDAT2_GAP_LIMIT_HOURS = 24;
 
 void begin_hurdat2_checks(hurdat2_checks &c, diagnostics &d);
 // The header line in hand, read so, with the walk's decision on its id.

@@ -113,6 +113,7 @@ void check_hurdat2_file(diagnostics &d, const layout_probe &probe) {
   take_track_form(probe);
   begin_hurdat2_walk(w);
   begin_hurdat2_checks(checks, d);
+  checks.positions = &w.positions;
   checker_steps steps{checks, d};
   const long long errors_before = d.errors;
   hurdat2_loop(w, steps);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reading/windows_1252.h"
 #include "runtime/string.h"
 
 namespace {
@@ -145,19 +146,51 @@ void check_fix(plausibility &p, const card_view &card, const Observation &o, con
 void check_name(plausibility &p, const StormHeader &h, const card_view &card) {
   const card_field &f = header_fields[5];
   constexpr int width = static_cast<int>(sizeof h.name);
-  const auto byte = [&](int i) -> int {
-    if (i < width) return static_cast<unsigned char>(h.name[i]);
+  int bytes[width + 3];
+  for (int i = 0; i < width + 3; ++i) {
     const int column = f.column + i;
-    return column <= card.length ? static_cast<unsigned char>(card.bytes[column - 1]) : -1;
-  };
-  int first = 0;
-  while (first < width && byte(first) < 0x80) ++first;
-  if (first == width) return;
+    bytes[i] = i < width               ? static_cast<unsigned char>(h.name[i])
+               : column <= card.length ? static_cast<unsigned char>(card.bytes[column - 1])
+                                       : -1;
+  }
+  const name_utf8 scan = scan_name_utf8(bytes, width);
+  if (scan.first == width) return;
   char name[64];
   quote_bytes(h.name, fstrlen(h.name, width), name, sizeof name);
   const long long line = card.start.line;
-  for (int i = first; i < width;) {
-    const int lead = byte(i);
+  if (scan.at >= 0 && scan.length == 0) {
+    char what[128];
+    tell_not_utf8(bytes[scan.at], what, sizeof what);
+    diagnose(*p.d, line, field_column(card, f, -1) + scan.at, SEVERITY_WARNING,
+             "the name %s holds %s: trakcsv writes it as it is, so the table is not valid UTF-8; %s", name, what,
+             tidy_not_utf8(bytes[scan.at]));
+    return;
+  }
+  if (scan.at >= 0) {
+    char cut[16];
+    int n = 0;
+    for (int j = 0; j < scan.length; ++j)
+      n += std::snprintf(cut + n, sizeof cut - static_cast<std::size_t>(n), "%s%02X", j > 0 ? " " : "",
+                         bytes[scan.at + j]);
+    diagnose(*p.d, line, field_column(card, f, -1) + scan.at, SEVERITY_WARNING,
+             "the name field (columns %d-%d) ends inside the UTF-8 letter U+%04X (bytes %s): trakcsv writes the "
+             "name as %s, a cut letter that is not valid UTF-8",
+             f.column, f.column + width - 1, scan.code, cut, name);
+    return;
+  }
+  diagnose(*p.d, line, field_column(card, f, -1) + scan.first, SEVERITY_WARNING,
+           "the name %s holds letters outside ASCII, in UTF-8: trakcsv writes them as they are, so the table is "
+           "UTF-8 text, and the name's %d bytes hold fewer letters",
+           name, width);
+}
+
+}  // namespace
+
+name_utf8 scan_name_utf8(const int *bytes, int width) {
+  name_utf8 scan{0, -1, 0, 0};
+  while (scan.first < width && bytes[scan.first] < 0x80) ++scan.first;
+  for (int i = scan.first; i < width;) {
+    const int lead = bytes[i];
     if (lead < 0x80) {
       ++i;
       continue;
@@ -169,38 +202,31 @@ void check_name(plausibility &p, const StormHeader &h, const card_view &card) {
     unsigned code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
     bool letter = length > 0;
     for (int j = 1; j < length && letter; ++j) {
-      const int next = byte(i + j);
+      const int next = bytes[i + j];
       letter = next >= 0x80 && next <= 0xBF;
       code = code << 6 | (static_cast<unsigned>(next) & 0x3Fu);
     }
-    if (!letter) {
-      diagnose(*p.d, line, field_column(card, f, -1) + i, SEVERITY_WARNING,
-               "the name %s holds a byte that is not UTF-8 (%02X, the letter U+00%02X in Latin-1): trakcsv writes "
-               "it as it is, so the table is not valid UTF-8",
-               name, lead, lead);
-      return;
-    }
-    if (i + length > width) {
-      char bytes[16];
-      int n = 0;
-      for (int j = 0; j < length; ++j)
-        n += std::snprintf(bytes + n, sizeof bytes - static_cast<std::size_t>(n), "%s%02X", j > 0 ? " " : "",
-                           byte(i + j));
-      diagnose(*p.d, line, field_column(card, f, -1) + i, SEVERITY_WARNING,
-               "the name field (columns %d-%d) ends inside the UTF-8 letter U+%04X (bytes %s): trakcsv writes the "
-               "name as %s, a cut letter that is not valid UTF-8",
-               f.column, f.column + width - 1, code, bytes, name);
-      return;
-    }
+    if (!letter) return {scan.first, i, 0, 0};
+    if (i + length > width) return {scan.first, i, length, code};
     i += length;
   }
-  diagnose(*p.d, line, field_column(card, f, -1) + first, SEVERITY_WARNING,
-           "the name %s holds letters outside ASCII, in UTF-8: trakcsv writes them as they are, so the table is "
-           "UTF-8 text, and the name's %d bytes hold fewer letters",
-           name, width);
+  return scan;
 }
 
-}  // namespace
+void tell_not_utf8(int byte, char *out, std::size_t room) {
+  const char32_t letter = windows_1252_letter(static_cast<unsigned char>(byte));
+  if (letter == 0)
+    std::snprintf(out, room, "a byte that is not UTF-8 (%02X, which is no letter in Windows-1252 either)", byte);
+  else
+    std::snprintf(out, room, "a byte that is not UTF-8 (%02X, the letter U+%04X in Windows-1252)", byte,
+                  static_cast<unsigned>(letter));
+}
+
+const char *tidy_not_utf8(int byte) {
+  return windows_1252_letter(static_cast<unsigned char>(byte)) == 0
+             ? "trakcsv-tidy writes U+FFFD, the replacement character, for it"
+             : "trakcsv-tidy writes that letter, in UTF-8";
+}
 
 void storm_label(const plausibility &p, char *out, std::size_t room) {
   if (p.name[0] == '\0')

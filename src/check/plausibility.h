@@ -45,3 +45,20 @@ void check_daily_card(plausibility &p, const StormHeader &header, const Observat
 inline constexpr double MOVE_LIMIT_KM = 1000.0;
 // The great-circle distance between two positions in degrees (north, west), in kilometres.
 double distance_km(double lat1, double lon1, double lat2, double lon2);
+
+// The UTF-8 of a name's bytes, for the checks of both layouts: its first byte outside
+// ASCII (width where there is none), and the first byte that is not UTF-8 (length 0) or
+// the lead of a letter the field's end cuts (its length and code point); at -1 for none.
+struct name_utf8 {
+  int first;
+  int at;
+  int length;
+  unsigned code;
+};
+// bytes holds the field's width bytes, then 3 more: those after it on the line, -1 past it.
+name_utf8 scan_name_utf8(const int *bytes, int width);
+// "a byte that is not UTF-8 (C9, the letter U+00C9 in Windows-1252)": how both layouts'
+// checks name it, by the letter trakcsv-tidy writes for it.
+void tell_not_utf8(int byte, char *out, std::size_t room);
+// What trakcsv-tidy writes for that byte: "trakcsv-tidy writes that letter, in UTF-8".
+const char *tidy_not_utf8(int byte);

@@ -44,11 +44,11 @@ row_field text_field(std::string_view column, std::string_view text) {
   return {column, text.empty() ? FIELD_EMPTY : FIELD_TEXT, text};
 }
 
-// A one- or two-character code without its blanks.
+// A one- or two-character code without the blanks and control bytes around it.
 std::string_view code_text(const char *code, std::size_t n) {
   std::string_view text(code, n);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && blank_or_control(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && blank_or_control(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   return text;
 }
 
@@ -88,9 +88,8 @@ void fix_fields(const tidy_fix &fix, char *room, row_field (&fields)[TIDY_COLUMN
   fields[3] = text_field(columns[3], r.since(time));
   fields[4] = text_field(columns[4], code_text(&fix.record, 1));
   fields[5] = text_field(columns[5], code_text(fix.status, sizeof fix.status));
-  // A blank flag is none, as the row has it.
-  fields[6] =
-      text_field(columns[6], fix.stage == ' ' ? std::string_view{} : std::string_view(&fix.stage, fix.stage != '\0'));
+  // A blank flag is none, as the row has it (HURDAT2's NUL too).
+  fields[6] = text_field(columns[6], code_text(&fix.stage, 1));
   fields[7] = degrees_field(columns[7], fix.latitude, r);
   fields[8] = degrees_field(columns[8], fix.longitude, r);
   fields[9] = number_field(columns[9], fix.wind, r);

@@ -38,36 +38,29 @@ void put_ten_thousandths(text_buffer &t, std::int64_t value) {
 // The bytes a JSON string holds as they are: printable ASCII but the quote and backslash.
 constexpr auto plain_in_json = [] {
   std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
   return plain;
 }();
 
-// A JSON string. The files' names are ASCII, but a file can hold other bytes: UTF-8 is
-// kept, and any other byte is taken for the Latin-1 letter it would be, so that the text
-// stays UTF-8 as JSON must be.
+// A JSON string: the quote and backslash escaped, every byte that is not printable ASCII
+// written by the text rule, so that the document is UTF-8 and needs no other escape.
 void put_string(text_buffer &t, std::string_view text) {
-  constexpr char hex[] = "0123456789ABCDEF";
   t.put('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
+  while (!text.empty()) {
     // Printable ASCII, the whole of nearly every text, in one piece.
-    std::size_t end = i;
+    std::size_t end = 0;
     while (end < text.size() && plain_in_json[static_cast<unsigned char>(text[end])]) ++end;
-    t.put(text.substr(i, end - i));
-    if (end == text.size()) break;
-    i = end;
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      const char escaped[2] = {'\\', static_cast<char>(c)};
+    t.put(text.substr(0, end));
+    text.remove_prefix(end);
+    if (text.empty()) break;
+    if (const char c = text[0]; c == '"' || c == '\\') {
+      const char escaped[2] = {'\\', c};
       t.put({escaped, 2});
-      ++i;
-    } else if (const std::size_t length = c >= 0x80 ? utf8_length(text.substr(i)) : 0; length > 0) {
-      t.put(text.substr(i, length));
-      i += length;
+      text.remove_prefix(1);
     } else {
-      const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-      t.put({escaped, 6});
-      ++i;
+      const text_piece piece = text_piece_at(text);
+      t.put(piece.utf8);
+      text.remove_prefix(piece.taken);
     }
   }
   t.put('"');

@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr bool status_is(const tidy_fix &f, const char (&code)[3]) {
-  return f.status[0] == code[0] && f.status[1] == code[1];
-}
-
-// A tropical storm, a subtropical storm or a hurricane: the fixes whose energy counts.
-constexpr bool storm_strength(const tidy_fix &f) {
-  return status_is(f, "TS") || status_is(f, "SS") || status_is(f, "HU");
-}
-
 // One of the four synoptic times, 00, 06, 12 and 18 UTC: not a landfall's or an extra fix's.
 constexpr bool synoptic(const tidy_fix &f) { return f.minute == 0 && f.hour % 6 == 0 && f.hour >= 0 && f.hour < 24; }
 
@@ -101,12 +92,15 @@ int saffir_simpson_category(std::int32_t wind_kt) {
 }
 
 storm_class class_of(const tidy_fix &f) {
-  if (status_is(f, "HU")) {
-    const int category = saffir_simpson_category(f.wind);
-    return category == 0 ? CLASS_STORM : static_cast<storm_class>(category);
+  switch (strength_of_status(f.status)) {
+    case STATUS_HURRICANE: {
+      const int category = saffir_simpson_category(f.wind);
+      return category == 0 ? CLASS_STORM : static_cast<storm_class>(category);
+    }
+    case STATUS_STORM: return CLASS_STORM;
+    case STATUS_DEPRESSION: return CLASS_DEPRESSION;
+    case STATUS_OTHER: break;
   }
-  if (status_is(f, "TS") || status_is(f, "SS")) return CLASS_STORM;
-  if (status_is(f, "TD") || status_is(f, "SD")) return CLASS_DEPRESSION;
   return CLASS_OTHER;
 }
 
@@ -130,8 +124,9 @@ void add_to_summary(storm_summary &s, const tidy_fix &f) {
   }
   if (f.pressure != TIDY_MISSING && (s.min_pressure == TIDY_MISSING || f.pressure < s.min_pressure))
     s.min_pressure = f.pressure;
-  if (storm_strength(f)) {
-    s.category = std::max(s.category, status_is(f, "HU") ? saffir_simpson_category(f.wind) : 0);
+  // A tropical storm, a subtropical storm or a hurricane: the fixes whose energy counts.
+  if (const status_strength strength = strength_of_status(f.status); strength >= STATUS_STORM) {
+    s.category = std::max(s.category, strength == STATUS_HURRICANE ? saffir_simpson_category(f.wind) : 0);
     if (synoptic(f) && f.wind != TIDY_MISSING) s.ace_knots2 += static_cast<std::int64_t>(f.wind) * f.wind;
   }
   if (f.record == 'L') ++s.landfalls;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reading/cards/card_extras.h"
+#include "reading/hurdat2/hurdat2_values.h"
 #include "tidy/text/row_field.h"
 #include "tidy/tidy_table.h"
 
@@ -19,9 +20,10 @@ struct utc_time {
 };
 inline utc_time time_of(const tidy_fix &f) { return {f.year, f.month, f.day, f.hour, f.minute}; }
 
-// What a fix is on the Saffir-Simpson scale, by its status and wind: a hurricane of
-// category 1 to 5 (64, 83, 96, 113 and 137 kt), a tropical or subtropical storm, a
-// depression, or a system that is none of these (extratropical, a low, a wave, or no status).
+// What a fix is on the Saffir-Simpson scale, by its status (as the table of statuses counts
+// it: TY and ST as HU) and wind: a hurricane of category 1 to 5 (64, 83, 96, 113 and 137
+// kt), a tropical or subtropical storm, a depression, or a system that is none of these
+// (extratropical, a low, a wave, a status outside the table, or none).
 enum storm_class {
   CLASS_OTHER = -2,
   CLASS_DEPRESSION = -1,
@@ -65,9 +67,9 @@ static_assert(10 * INT64_TEXT_ROOM + (INT64_TEXT_ROOM + 5) + 3 * TIME_TEXT_ROOM 
               "ten numbers, the energy and three times fit their room");
 void storm_fields(const storm_summary &s, char *room, row_field (&fields)[STORM_COLUMNS]);
 
-// The longest row: each text quoted with every byte a quote (the times too, which never
-// are), each number at its widest, the commas and the line feed.
-inline constexpr std::size_t STORM_ROW_ROOM = 1024;
+// The longest row: each text quoted with every byte made three by the text rule (the
+// times too, which never are), each number at its widest, the commas and the line feed.
+inline constexpr std::size_t STORM_ROW_ROOM = 1280;
 static_assert(csv_field_room(sizeof tidy_fix::id - 1) + csv_field_room(2) + csv_field_room(TIDY_NAME_ROOM) +
                       3 * csv_field_room(TIME_TEXT_ROOM) + csv_field_room(sizeof card_extras::max_intensity - 1) +
                       csv_field_room(US_IMPACTS_ROOM - 1) + 10 * INT64_TEXT_ROOM + (INT64_TEXT_ROOM + 5) +

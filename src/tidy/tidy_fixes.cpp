@@ -47,7 +47,8 @@ void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat
   out.latitude = v.latitude;
   out.longitude = normalized_longitude(v.longitude);
   out.wind = unless(f.wind, -99);
-  out.pressure = unless(f.pressure, -999);
+  // A pressure of 0 is none in either layout (the cards' unknown, in a line of HURDAT2 too).
+  out.pressure = f.pressure == 0 ? TIDY_MISSING : unless(f.pressure, -999);
   for (int i = 0; i < HURDAT2_RADII; ++i) out.radii[i] = unless(f.radii[i], -999);
   out.max_wind_radius = v.max_wind_radius == HURDAT2_NO_RADIUS ? TIDY_MISSING : unless(v.max_wind_radius, -999);
 }

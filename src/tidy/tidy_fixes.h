@@ -1,7 +1,8 @@
 // The fixes of both layouts as rows of the tidy table: HURDAT2's as the file gives them,
-// with its missing values made empty; the cards' as trakcsv reads them, with what its kept
-// table gets wrong for analysis mended (the year of a December storm's January fixes,
-// pressure 0, longitudes past 180 degrees west) and a status made from the stage flag.
+// with its missing values (and a pressure of 0, the cards' unknown) made empty; the cards'
+// as trakcsv reads them, with what its kept table gets wrong for analysis mended (the year
+// of a December storm's January fixes, pressure 0, longitudes past 180 degrees west) and a
+// status made from the stage flag.
 #pragma once
 
 #include "best/storms.h"

@@ -1,6 +1,7 @@
 // The tidy table's rows: fields written in place, one pass, no allocation.
 #include "tidy/tidy_table.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -14,9 +15,10 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// False for a character that needs no quotes, with two comparisons: all but the comma that
-// need them come before the letters.
-constexpr bool may_need_quotes(char c) { return static_cast<unsigned char>(c) <= '"' || c == ','; }
+// False for a character that CSV writes as it is, with two comparisons: printable ASCII
+// from '#' on but the comma (a blank, '!' and the quote come before it). True for every
+// other, a blank and '!' too, which the general field writer then writes as they are.
+constexpr bool may_need_care(char c) { return static_cast<unsigned char>(c - '#') > '~' - '#' || c == ','; }
 
 // The row's bytes, each field written where the one before ended; every field is given
 // the room it takes at its widest, which the row's room holds.
@@ -61,8 +63,15 @@ struct row_writer {
     while (n > 0 && bytes[n - 1] == ' ') --n;
     while (n > 0 && bytes[0] == ' ') ++bytes, --n;
     // Two characters at most: the first and the last are all of them. Letters pass at once.
-    if (n > 0 && (may_need_quotes(bytes[0]) || may_need_quotes(bytes[n - 1]))) return text({bytes, n});
+    if (n > 0 && (may_need_care(bytes[0]) || may_need_care(bytes[n - 1]))) return cared_code({bytes, n});
     put({bytes, n});
+  }
+  // A code with other bytes than letters: without the control bytes around it too, which
+  // count as blanks, and written as any text is.
+  void cared_code(std::string_view code) {
+    while (!code.empty() && blank_or_control(static_cast<unsigned char>(code.back()))) code.remove_suffix(1);
+    while (!code.empty() && blank_or_control(static_cast<unsigned char>(code.front()))) code.remove_prefix(1);
+    text(code);
   }
 };
 
@@ -70,13 +79,17 @@ struct row_writer {
 
 std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   row_writer w{out, out + TIDY_ROW_ROOM};
-  // The id's digits need no quotes: its basin's two bytes tell.
-  if (csv_special(fix.id[0]) || csv_special(fix.id[1]))
+  // The id's digits need no care: its basin's two bytes tell.
+  if (!csv_plain(fix.id[0]) || !csv_plain(fix.id[1]))
     w.text(id_of(fix));
   else
     w.put(id_of(fix));
   w.comma();
-  w.text(name_of(fix));
+  // Whether the name needs care was found once for the storm.
+  if (fix.name_plain)
+    w.put(name_of(fix));
+  else
+    w.text(name_of(fix));
   w.comma();
   w.integer(fix.season);
   w.comma();
@@ -96,7 +109,7 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
   w.code(fix.status, sizeof fix.status);
   w.comma();
   // A blank flag is none, as a missing value is.
-  if (fix.stage != '\0' && fix.stage != ' ') w.text({&fix.stage, 1});
+  if (fix.stage != '\0' && fix.stage != ' ') w.code(&fix.stage, 1);
   w.comma();
   w.tenths(fix.latitude);
   w.comma();
@@ -124,13 +137,15 @@ std::size_t format_tidy_row(const tidy_fix &fix, char *out) {
 }
 
 void set_name(tidy_fix &fix, const char *name, int width) {
+  const auto blank = [name](int i) { return blank_or_control(static_cast<unsigned char>(name[i])); };
   int first = 0;
-  while (first < width && name[first] == ' ') ++first;
+  while (first < width && blank(first)) ++first;
   int last = width;
-  while (last > first && name[last - 1] == ' ') --last;
+  while (last > first && blank(last - 1)) --last;
   assert(last - first <= TIDY_NAME_ROOM);
   fix.name_length = last - first;
   std::memcpy(fix.name, name + first, static_cast<std::size_t>(fix.name_length));
+  fix.name_plain = std::all_of(fix.name, fix.name + fix.name_length, csv_plain);
 }
 
 std::int32_t normalized_longitude(std::int32_t tenths) {

@@ -18,14 +18,16 @@ inline constexpr std::int32_t TIDY_MISSING = INT32_MIN;
 // The longest name: HURDAT2's field, wider than the cards'.
 inline constexpr int TIDY_NAME_ROOM = 19;
 
-// One fix, as the table writes it; its texts as the file gives them. Positions are in
+// One fix, as the table writes it; its texts as the file gives them (the outputs write
+// them by the text rule). Positions are in
 // tenths of a degree, north and east positive, the longitude in [-1800, 1800).
 struct tidy_fix {
   char id[9];                 // basin, two-digit number, season: "AL122005", or a card storm's
                               // own: basin, season, C, number, "AL1933C07", which fills it
                               // without a NUL; a byte of the basin can end it early
-  char name[TIDY_NAME_ROOM];  // the name without the blanks around it
+  char name[TIDY_NAME_ROOM];  // the name without the blanks and control bytes around it
   int name_length;
+  bool name_plain;  // every byte of the name one that CSV writes as it is (csv_plain)
   std::int32_t season;
   std::int32_t year, month, day, hour, minute;  // UTC
   char record;                                  // HURDAT2's identifier; blank for none
@@ -53,9 +55,9 @@ inline constexpr int TIDY_COLUMNS = 24;
 // A time as the tables write it, "2005-08-29 11:10:00", each of its five numbers at its widest.
 inline constexpr std::size_t TIME_TEXT_ROOM = 5 * INT32_TEXT_ROOM + 7;
 
-// The longest row: each text quoted with every byte a quote (the time too, which never
-// is), each number at its widest, the commas and the line feed.
-inline constexpr std::size_t TIDY_ROW_ROOM = 512;
+// The longest row: each text quoted with every byte made three by the text rule (the time
+// too, which never is), each number at its widest, the commas and the line feed.
+inline constexpr std::size_t TIDY_ROW_ROOM = 640;
 static_assert(csv_field_room(sizeof tidy_fix::id - 1) + csv_field_room(TIDY_NAME_ROOM) + INT32_TEXT_ROOM +
                       csv_field_room(TIME_TEXT_ROOM) + csv_field_room(sizeof tidy_fix::record) +
                       csv_field_room(sizeof tidy_fix::status) + csv_field_room(sizeof tidy_fix::stage) +
@@ -63,8 +65,8 @@ static_assert(csv_field_room(sizeof tidy_fix::id - 1) + csv_field_room(TIDY_NAME
                   TIDY_ROW_ROOM,
               "the widest row fits its room");
 
-// Sets the fix's name from a name as a file writes it, blanks around it: trimmed. Made
-// once per storm.
+// Sets the fix's name from a name as a file writes it, blanks around it: trimmed of the
+// blanks and control bytes around it. Made once per storm.
 void set_name(tidy_fix &fix, const char *name, int width);
 // Writes the fix's row with its line feed into out (TIDY_ROW_ROOM bytes) in one pass;
 // answers its length.

@@ -3,7 +3,9 @@
 // that no fix can hold. trakcsv-tidy and trakcsv-check take a line's values from here.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "reading/hurdat2/hurdat2_reads.h"
 
@@ -35,3 +37,52 @@ inline bool hurdat2_time_can_be(const hurdat2_fix &f) { return hurdat2_time_usua
 // A storm's id, basin, two-digit number and season, "AL122005", as a C string; a number or
 // a year out of its digits is cut to them.
 void hurdat2_storm_id(const char *basin, int number, int year, char (&id)[9]);
+
+// What a status code counts as for a storm's category and energy and the map's colour: a
+// system of no storm strength, a depression, a tropical or subtropical storm, or a hurricane
+// (of the category its wind makes).
+enum status_strength : unsigned char { STATUS_OTHER, STATUS_DEPRESSION, STATUS_STORM, STATUS_HURRICANE };
+
+// The codes of the published files, and the older Pacific releases' own for the same
+// systems, which count as those: TY and ST (a typhoon and a super typhoon: a hurricane west
+// of 180 degrees), ET (extratropical) and PT (post-tropical). A code outside the table
+// counts as STATUS_OTHER.
+struct status_code {
+  std::string_view code;
+  status_strength strength;
+  std::string_view meaning;
+  bool older;  // an older release's code
+};
+inline constexpr status_code hurdat2_statuses[] = {
+    {"TD", STATUS_DEPRESSION, "tropical depression", false},
+    {"TS", STATUS_STORM, "tropical storm", false},
+    {"HU", STATUS_HURRICANE, "hurricane", false},
+    {"TY", STATUS_HURRICANE, "typhoon", true},
+    {"ST", STATUS_HURRICANE, "super typhoon", true},
+    {"SD", STATUS_DEPRESSION, "subtropical depression", false},
+    {"SS", STATUS_STORM, "subtropical storm", false},
+    {"EX", STATUS_OTHER, "extratropical", false},
+    {"ET", STATUS_OTHER, "extratropical", true},
+    {"PT", STATUS_OTHER, "post-tropical", true},
+    {"LO", STATUS_OTHER, "low", false},
+    {"WV", STATUS_OTHER, "tropical wave", false},
+    {"DB", STATUS_OTHER, "disturbance", false},
+};
+
+// The code's entry in the table, or none.
+inline const status_code *find_status(const char (&status)[2]) {
+  for (const status_code &s : hurdat2_statuses)
+    if (s.code == std::string_view(status, 2)) return &s;
+  return nullptr;
+}
+
+// The strength of every pair of capital letters, for a fix's status at a look-up.
+inline constexpr auto status_strengths = [] {
+  std::array<status_strength, 26 * 26> strengths{};
+  for (const status_code &s : hurdat2_statuses) strengths[(s.code[0] - 'A') * 26 + (s.code[1] - 'A')] = s.strength;
+  return strengths;
+}();
+inline status_strength strength_of_status(const char (&status)[2]) {
+  const auto first = static_cast<unsigned>(status[0] - 'A'), second = static_cast<unsigned>(status[1] - 'A');
+  return first < 26 && second < 26 ? status_strengths[first * 26 + second] : STATUS_OTHER;
+}

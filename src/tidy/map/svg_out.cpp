@@ -6,21 +6,13 @@
 void put_xml_text(text_buffer &b, std::string_view text) {
   while (!text.empty()) {
     const char c = text[0];
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) {
-      if (const std::size_t n = utf8_length(text); n > 0) {
-        b.put(text.substr(0, n));
-        text.remove_prefix(n);
-        continue;
-      }
-      // Latin-1, XML's control characters among its upper half excepted.
-      if (u < 0xA0) {
-        b.put('?');
-      } else {
-        b.put(static_cast<char>(0xC0 | (u >> 6)));
-        b.put(static_cast<char>(0x80 | (u & 0x3F)));
-      }
-    } else if (c == '&') {
+    if (!printable_ascii(static_cast<unsigned char>(c))) {
+      const text_piece piece = text_piece_at(text);
+      b.put(piece.utf8);
+      text.remove_prefix(piece.taken);
+      continue;
+    }
+    if (c == '&') {
       b.put("&amp;");
     } else if (c == '<') {
       b.put("&lt;");
@@ -28,8 +20,6 @@ void put_xml_text(text_buffer &b, std::string_view text) {
       b.put("&gt;");
     } else if (c == '"') {
       b.put("&quot;");
-    } else if (u < 0x20 || u == 0x7F) {
-      b.put('?');
     } else {
       b.put(c);
     }

@@ -8,8 +8,8 @@
 
 #include "tidy/text/text_buffer.h"
 
-// Text for an element's content or an attribute's value: & < > " as references, bytes
-// that are not UTF-8 read as Latin-1, control characters as '?'.
+// Text for an element's content or an attribute's value: & < > " as references, every
+// byte that is not printable ASCII by the text rule (utf8.h).
 void put_xml_text(text_buffer &b, std::string_view text);
 
 // Path data in tenths of a pixel: "M" to a point, then each point as its step from the
