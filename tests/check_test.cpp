@@ -1368,8 +1368,6 @@ std::string patricia(const std::string &name_field, const char *last_time = "201
 
 const std::string kPatriciaSummary =
     "t.trk: trakcsv-tidy reads it: 1 storm, 3 rows; 0 errors, %s, 6 notes (radii -999: 3, longitude E: 3)\n";
-const std::string kHurdat2Note =
-    "t.trk: note: this is a HURDAT2 file, checked as trakcsv-tidy reads it; trakcsv reads only the card layout\n";
 
 std::string patricia_summary(const char *warnings) {
   char text[256];

@@ -218,6 +218,10 @@ const char *hurdat2_saved_as(const char *line, int n) {
                ? "empty cells after the last field"
                : nullptr;
   }
+  // A tab or another control byte is no spreadsheet's (a CR ends a line): the line is damaged,
+  // not saved again.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < ' ' && c != '\r') || c == 0x7f; }))
+    return nullptr;
   const std::size_t first = text.find_first_of(",;");
   const bool semicolons = first != std::string_view::npos && text[first] == ';';
   const bool quoted = n > 0 && line[0] == '"';

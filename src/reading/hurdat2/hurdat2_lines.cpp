@@ -115,6 +115,12 @@ bool only_blanks(const char *bytes, int n) {
   return std::all_of(bytes, bytes + n, [](char c) { return c == ' '; });
 }
 
+// Blanks and the empty cells a spreadsheet pads a row with: what may follow a line's last
+// field without being the next line's.
+bool only_empty_cells(const char *bytes, int n) {
+  return std::all_of(bytes, bytes + n, [](char c) { return c == ' ' || c == ','; });
+}
+
 template <const auto &Commas, typename Record, typename Read, typename ReadFields>
 hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read, ReadFields read_fields, int whole,
                        bool wide) {
@@ -168,9 +174,10 @@ hurdat2_line read_line(track_positions &t, long long line, Record &r, Read read,
   // The line of 120 columns that the whole format found ending before its last field.
   bool long_enough = n >= whole;
   if constexpr (std::is_same_v<Record, hurdat2_fix>) long_enough = long_enough || (n == fix_120 && !wide);
-  // Blanks after the last field are the line's; anything else is the next line's.
+  // Blanks and empty cells after the last field are the line's; anything else is the next
+  // line's.
   constexpr int longest = std::is_same_v<Record, hurdat2_fix> ? fix_125 : header_length;
-  if (in_columns && n > longest && !only_blanks(bytes + longest, n - longest)) {
+  if (in_columns && n > longest && !only_empty_cells(bytes + longest, n - longest)) {
     l.reading = READ_LONG;
     return l;
   }
