@@ -29,8 +29,9 @@ bool flushes_at_burst_end(const unix_stream *s) {
 }
 
 // Brings the offsets up to date with what the open window has handed out since they
-// were last: room becomes dirty bytes, bytes read move the position.
-void catch_up(unix_stream *s) {
+// were last: room becomes dirty bytes, bytes read move the position. Inlined: a reader
+// that looks ahead at every line calls it once a line.
+[[gnu::always_inline]] inline void catch_up(unix_stream *s) {
   if (s->st.room_next != nullptr) {
     assert(s->st.room_next >= s->buffer && s->st.room_next <= s->st.room_end && s->st.room_end <= s->buffer + s->len);
     const int k = static_cast<int>(s->st.room_next - s->window_synced);

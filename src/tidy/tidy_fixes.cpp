@@ -37,6 +37,10 @@ void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h) {
 
 void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat2_values &v, tidy_fix &out) {
   out = named;
+  tidy_fix_of_line(f, v, out);
+}
+
+void tidy_fix_of_line(const hurdat2_fix &f, const hurdat2_values &v, tidy_fix &out) {
   out.year = f.year;
   out.month = f.month;
   out.day = f.day;

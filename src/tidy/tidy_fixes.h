@@ -15,6 +15,8 @@
 void begin_hurdat2_storm(tidy_fix &named, const hurdat2_header &h);
 // A HURDAT2 fix of the storm named so, with its line's values (which can all be held).
 void tidy_from_hurdat2(const tidy_fix &named, const hurdat2_fix &f, const hurdat2_values &v, tidy_fix &out);
+// The same into a row that holds the storm's names already: every field of the fix written.
+void tidy_fix_of_line(const hurdat2_fix &f, const hurdat2_values &v, tidy_fix &out);
 
 // A storm of card fixes: its id and name, made once, and the year of its fixes so far.
 struct card_storm {

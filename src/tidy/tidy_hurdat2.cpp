@@ -17,11 +17,13 @@ constexpr const char read_past[] = "trakcsv-tidy writes it and ends with status 
 struct tidy_steps {
   tidy_source &src;
   tidy_fix named;  // the id, name and season of the storm's fixes
+  tidy_fix row;    // its fix in hand, the names copied once a storm
   bool chosen;
 
   void storm_begins(const hurdat2_walk &w) {
     begin_hurdat2_storm(named, w.header);
     chosen = begin_storm(*src.run, named, false);
+    row = named;
     if (w.id_first_line != 0) {
       static char what[512];
       tell_repeated_id(w, what, sizeof what);
@@ -32,8 +34,7 @@ struct tidy_steps {
   void fix_read(const hurdat2_walk &w) {
     if (!w.time_can_be) impossible_time(w);
     if (!chosen) return;
-    static tidy_fix row;
-    tidy_from_hurdat2(named, w.fix, w.values, row);
+    tidy_fix_of_line(w.fix, w.values, row);
     take_fix(*src.run, row);
   }
   void storm_read(const hurdat2_walk & /*w*/) { end_storm(*src.run); }
@@ -64,7 +65,7 @@ struct tidy_steps {
 
 bool tidy_hurdat2(tidy_source &src) {
   static hurdat2_walk w;
-  tidy_steps steps{src, {}, false};
+  tidy_steps steps{src, {}, {}, false};
   begin_hurdat2_walk(w);
   if (hurdat2_loop(w, steps) || src.run->keep_going) return true;
   static hurdat2_stop stop;
