@@ -161,6 +161,11 @@ std::vector<CheckCase> hurdat2_arrival_cases() {
        kHurdat2Note + "t.trk: note: the lines end in CR alone, which trakcsv-tidy takes for line ends\n" +
            kHurdat2StormSummary,
        0},
+      {"Hurdat2BetweenBlankLines", "\n   \n" + kHurdat2Storm + "\n\n",
+       kHurdat2Note +
+           "t.trk: trakcsv-tidy reads it: 1 storm, 2 rows; 0 errors, 0 warnings, 7 notes (pressure -999: 2, radii "
+           "-999: 2, radius of maximum wind unknown: 2, blank lines: 1)\n",
+       0},
       {"Hurdat2AfterATitleLine", "Pacific best track, 1949-1957\n" + kHurdat2Storm,
        kHurdat2Note +
            "t.trk:1: error: this is a HURDAT2 file whose first header line is line 2, after a line of another kind, "

@@ -276,6 +276,7 @@ std::vector<TidyCase> tidy_cases() {
       // HURDAT2 as it arrives: told from its body, read where nothing is guessed.
       {"Hurdat2WithAUtf8Mark", {"mark.txt"}, kHeader + kPacificRows, "", 0},
       {"Hurdat2LinesEndInCrAlone", {"cr-alone.txt"}, kHeader + kPacificRows, "", 0},
+      {"Hurdat2BetweenBlankLines", {"blank-lines.txt"}, kHeader + kPacificRows, "", 0},
       {"Hurdat2SavedBySpreadsheets",
        {"PaddedEmptyCells.csv", "TimesAsNumbers.csv", "AllQuoted.csv", "Semicolons.csv"},
        kHeader + kPacificRows + kPacificRows + kPacificRows + kPacificRows,
@@ -506,6 +507,7 @@ TEST_P(TidyRuns, GiveExactOutputAndStatus) {
   std::string cr_alone = kPacific;
   std::replace(cr_alone.begin(), cr_alone.end(), '\n', '\r');
   dir.write("cr-alone.txt", cr_alone);
+  dir.write("blank-lines.txt", "\n   \n" + kPacific + "\n\n");
   for (const e2e::SpreadsheetForm &form : e2e::kSpreadsheetForms)
     dir.write(std::string(form.name) + ".csv", e2e::spreadsheet_saved(kPacific, form));
   dir.write("title.txt", "Pacific best track, 1949-1957\n" + kPacific);
