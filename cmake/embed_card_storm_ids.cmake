@@ -6,14 +6,10 @@
 # where one is wrong. The compiler checks the order the look-up relies on (a static_assert).
 cmake_minimum_required(VERSION 3.25)
 
-file(READ ${INPUT} text)
-string(REPLACE "\r" "" text "${text}")
-set(header "")
-if(text MATCHES "^(#[^\n]*\n)+")
-  set(header "${CMAKE_MATCH_0}")
-endif()
-string(LENGTH "${header}" header_length)
-string(SUBSTRING "${text}" ${header_length} -1 storms)
+include(${CMAKE_CURRENT_LIST_DIR}/data_file.cmake)
+read_data_file(${INPUT})
+set(storms "${BODY}")
+set(first_line ${FIRST_LINE})
 # date, storm number, HURDAT2 id, name (capitals, digits, blanks and hyphens, or none)
 set(digit "[0-9]")
 set(storm_line "(${digit}+) +(${digit}+) ([A-Z][A-Z]${digit}${digit}${digit}${digit}${digit}${digit}) ?([-A-Z0-9 ]*)\n")
@@ -22,9 +18,6 @@ if(NOT rest STREQUAL "")
   string(REGEX MATCH "^[^\n]*" first_bad "${rest}")
   message(FATAL_ERROR "${INPUT}: '${first_bad}' past the header, where a storm's line belongs")
 endif()
-string(REGEX MATCHALL "\n" header_lines "${header}")
-list(LENGTH header_lines first_line)
-math(EXPR first_line "${first_line} + 1")
 string(REGEX REPLACE "${storm_line}" "{\\1, \\2, \"\\3\", \"\\4\"},\n" storms "${storms}")
 
 file(CONFIGURE OUTPUT ${OUTPUT} @ONLY CONTENT [[

@@ -7,21 +7,14 @@
 # fitting the numbers (a static_assert).
 cmake_minimum_required(VERSION 3.25)
 
-file(READ ${INPUT} text)
-string(REPLACE "\r" "" text "${text}")
-set(header "")
-if(text MATCHES "^(#[^\n]*\n)+")
-  set(header "${CMAKE_MATCH_0}")
-endif()
-string(LENGTH "${header}" header_length)
-string(SUBSTRING "${text}" ${header_length} -1 numbers)
+include(${CMAKE_CURRENT_LIST_DIR}/data_file.cmake)
+read_data_file(${INPUT})
+set(numbers "${BODY}")
+set(first_line ${FIRST_LINE})
 if(numbers MATCHES "[^-0-9, \n]")
   message(FATAL_ERROR
     "${INPUT}: '${CMAKE_MATCH_0}' past the header, where only numbers, commas, blanks and line ends belong")
 endif()
-string(REGEX MATCHALL "\n" header_lines "${header}")
-list(LENGTH header_lines first_line)
-math(EXPR first_line "${first_line} + 1")
 string(REPLACE " " "," numbers "${numbers}")
 string(REPLACE "\n" ",\n" numbers "${numbers}")
 

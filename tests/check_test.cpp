@@ -17,6 +17,7 @@
 #include "check/card_shape.h"
 #include "check/plausibility.h"
 #include "e2e/expected.h"
+#include "e2e/hurdat2_pair.h"
 #include "e2e/runner.h"
 #include "e2e/spreadsheet.h"
 #include "e2e/target.h"
@@ -195,19 +196,9 @@ std::vector<CheckCase> hurdat2_arrival_cases() {
   return cases;
 }
 
-// Two Pacific storms, of lines of 120 and of 125 columns, for the cut lines and the errors
-// that trakcsv-tidy reads past or goes on after.
-const std::string kPacificPair =
-    "EP011949,            UNNAMED,      2,\n"
-    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999,\n"
-    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999,\n"
-    "CP021957,             IONE 2,      2,\n"
-    "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   "
-    "20,   25,   20\n"
-    "19570909, 1800,  , HU, 19.7N, 179.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999, -999\n";
+// The two Pacific storms, for the cut lines and the errors that trakcsv-tidy reads past or
+// goes on after.
+using e2e::kPacificPair;
 const std::string kPairLine5 = kPacificPair.substr(kPacificPair.find("19570909, 1200"), 126);
 std::string pair_with(const std::string &from, const std::string &to, std::string text = kPacificPair) {
   return text.replace(text.find(from), from.size(), to);

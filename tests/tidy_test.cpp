@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/hurdat2_pair.h"
 #include "e2e/runner.h"
 #include "e2e/spreadsheet.h"
 #include "e2e/target.h"
@@ -46,19 +47,8 @@ const std::string kHeader =
     "id,name,season,time,record,status,stage,lat,lon,wind_kt,pressure_mb,r34_ne,r34_se,r34_sw,r34_nw,r50_ne,r50_se,"
     "r50_sw,r50_nw,r64_ne,r64_se,r64_sw,r64_nw,rmw_nmi\n";
 
-// Two Pacific storms: lines of 120 columns (a release before 2021) and of 125, one storm
-// crossing 180 degrees, a landfall record, an unknown wind.
-const std::string kPacific =
-    "EP011949,            UNNAMED,      2,\n"
-    "19490611, 0000,  , TS, 20.2N, 106.3W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999,\n"
-    "19490611, 0600,  , TS, 20.2N, 106.4W,  45, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999,\n"
-    "CP021957,             IONE 2,      2,\n"
-    "19570909, 1200, L, HU, 20.1N, 179.8W,  75,  950,  120,  100,   80,  110,   60,   50,   40,   50,   30,   25,   "
-    "20,   25,   20\n"
-    "19570909, 1800,  , HU, 19.7N, 179.0E, -99, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, "
-    "-999, -999, -999\n";
+// The two Pacific storms, as the checker's tests read them too.
+const std::string kPacific = e2e::kPacificPair;
 const std::string kPacificRows =
     "EP011949,UNNAMED,1949,1949-06-11 00:00:00,,TS,,20.2,-106.3,45,,,,,,,,,,,,,,\n"
     "EP011949,UNNAMED,1949,1949-06-11 06:00:00,,TS,,20.2,-106.4,45,,,,,,,,,,,,,,\n"
