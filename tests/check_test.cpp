@@ -14,13 +14,13 @@
 
 #include "best/best.h"
 #include "best/card_layout.h"
-#include "check/card_shape.h"
 #include "check/plausibility.h"
 #include "e2e/expected.h"
 #include "e2e/hurdat2_pair.h"
 #include "e2e/runner.h"
 #include "e2e/spreadsheet.h"
 #include "e2e/target.h"
+#include "reading/cards/card_shape.h"
 #include "support/layer_fixture.h"
 
 namespace {
@@ -723,6 +723,7 @@ struct Prediction {
   // Every error, in order; the rows trakcsv-tidy --keep-going writes.
   std::vector<std::string> errors;
   long kept_rows = -1;
+  bool has_errors = false;  // the summary counts an error
 };
 
 Prediction prediction_of(const std::string &out, const std::string &name) {
@@ -750,6 +751,8 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
       p.kept_rows = m[5].matched ? std::stol(m[5]) : p.rows;
     }
     if (std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:"))) p.errors.push_back(line + "\n");
+    if (std::regex_search(line, m, std::regex("^" + file + ": .*; ([1-9][0-9]*) errors?, [0-9]+ warnings?, ")))
+      p.has_errors = true;
     if (p.first_error.empty() && line.find("trakcsv-tidy stops here") != std::string::npos &&
         std::regex_search(line, m, std::regex("^" + file + ":[0-9:]*: error:")))
       p.first_error = line + "\n";
@@ -828,6 +831,28 @@ void expect_agreement(const std::string &track, Feed feed = Feed::kPath) {
   }
   EXPECT_EQ(separators, predicted.storms);
   EXPECT_EQ(rows, predicted.rows);
+  // trakcsv-tidy reads the cards as trakcsv does, and fails wherever the checker finds an
+  // error; where trakcsv reads to the end, it says each error where the checker does.
+  const Outcome tidy = run_fed(dir, {TRAKCSV_TIDY_BINARY}, track, feed);
+  EXPECT_EQ(tidy.status, predicted.has_errors ? 2 : 0) << tidy.err;
+  if (!predicted.report.empty()) return;
+  const auto places = [](const std::string &text) {
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      if (const std::size_t error = text.find(": error: ", start); error < end)
+        out += text.substr(start, error - start) + "\n";
+      start = end + 1;
+    }
+    return out;
+  };
+  std::string said = tidy.err;
+  if (e2e::target().windows) std::erase(said, '\r');
+  EXPECT_EQ(places(said), places(std::string(predicted.errors.empty() ? "" : [&] {
+              std::string all;
+              for (const std::string &e : predicted.errors) all += e;
+              return all;
+            }())));
 }
 
 // Every case of the table, damaged or not.
@@ -874,6 +899,34 @@ TEST(CheckHurdat2Damaged, AgreesWithWhatTrakcsvTidyDoes) {
   // Every field's place is met by one damage or another: the steps are prime to the columns.
   for (std::size_t at = 3; at < text.size(); at += 23)
     for (const char c : {'x', ',', ' '}) damaged.push_back(text.substr(0, at) + c + text.substr(at + 1));
+  for (std::size_t k = 0; k < damaged.size(); ++k) {
+    SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);
+    expect_agreement(damaged[k]);
+  }
+}
+
+// The clean cards damaged as hand edits and downloads damage them: each line deleted,
+// doubled, cut short or blanked, the file cut every few bytes. On each, trakcsv-tidy fails
+// exactly where the checker finds an error.
+TEST(CheckCardsDamaged, AgreeWithWhatTrakcsvAndTrakcsvTidyDo) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < kClean.size();) {
+    const std::size_t end = kClean.find('\n', start);
+    lines.push_back(kClean.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  std::vector<std::string> damaged;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string deleted, doubled, cut, blank;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      deleted += j == i ? "" : lines[j];
+      doubled += j == i ? lines[j] + lines[j] : lines[j];
+      cut += j == i ? lines[j].substr(0, std::min<std::size_t>(lines[j].size() - 1, 30)) + "\n" : lines[j];
+      blank += j == i ? std::string(lines[j].size() - 1, ' ') + "\n" : lines[j];
+    }
+    damaged.insert(damaged.end(), {deleted, doubled, cut, blank});
+  }
+  for (std::size_t cut = 3; cut < kClean.size(); cut += 11) damaged.push_back(kClean.substr(0, cut));
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE("damaged copy " + std::to_string(k) + ":\n" + damaged[k]);
     expect_agreement(damaged[k]);

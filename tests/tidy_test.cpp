@@ -1078,3 +1078,68 @@ TEST(TidyRealData, OlderReleasesStatusesGiveTheSameStormTable) {
 }
 
 }  // namespace
+
+// Cards trakcsv reads to the end though the checker finds an error: a last card cut short,
+// blank lines read as a storm of zeros, a card read out of step. trakcsv-tidy writes what it
+// reads, says the error in the checker's words and ends with status 2.
+TEST(TidyCards, ErrorsReadPastFailTheRun) {
+  const std::string past = "; trakcsv-tidy writes it and ends with status 2\n";
+  const std::string cut = "the file is cut short, as by a download that did not finish; ";
+  const struct {
+    std::string track;
+    std::string err;
+  } cases[] = {
+      {kCards.substr(0, kCards.size() - 2),
+       "t.trk:4:8: error: the file ends inside the trailer card of storm 1 (ANA, header card at line 1), after 7 of "
+       "the 8 columns it reads, and with no line end: " +
+           cut + "trakcsv-tidy writes the storm and ends with status 2\n"},
+      {kCards + "00099 10/05/19\n", "t.trk:5:1: error: the file ends inside a header card (1 line from here): " + cut +
+                                        "trakcsv-tidy writes the storms before it and ends with status 2\n"},
+      {kCards + std::string(14, '\n'),
+       "t.trk:5: error: lines 5-16 are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
+       "(day count 0, a blank name): the next card is taken as its trailer card; then the file ends" +
+           past},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.track);
+    TempDir dir;
+    dir.write("t.trk", c.track);
+    const Outcome got = tidy(dir, {"t.trk"}, nullptr);
+    EXPECT_EQ(got.out, e2e::as_received(kHeader + card_rows("AL")));
+    EXPECT_EQ(got.err, e2e::as_received(c.err));
+    EXPECT_EQ(got.status, 2);
+  }
+}
+
+// The archive with a trailer or a header card deleted: the reading is back in step at LEE's
+// last storm, and the error stands at the first wrong card.
+TEST(TidyRealData, CardArchiveReadOutOfStepFailsTheRun) {
+  const fs::path data = fs::path(TRAKCSV_SHARED_DATA) / "hurdat-atl-1851-2010.txt";
+  if (!fs::exists(data)) GTEST_SKIP() << "no real data: " << data << " is absent";
+  const std::string all = e2e::read_file(data);
+  const auto without_line = [&](int line) {
+    std::size_t start = 0;
+    for (int l = 1; l < line; ++l) start = all.find('\n', start) + 1;
+    return all.substr(0, start) + all.substr(all.find('\n', start) + 1);
+  };
+  const struct {
+    int line;
+    std::string err;
+  } cases[] = {
+      {13158,
+       "hurdat.txt:13158:1: error: line 13158 is the header card of a storm (LEE, 08/28/2005), read as the trailer "
+       "card of storm 1360 (KATRINA, header card at line 13148): that storm's trailer card is missing; the reading is "
+       "back in step at line 13167; trakcsv-tidy writes it and ends with status 2\n"},
+      {13159,
+       "hurdat.txt:13159:1: error: line 13159 is a daily card (08/28), read as the header card of storm 1361: the "
+       "header card of its storm is missing; the reading is back in step at line 13167; trakcsv-tidy writes it and "
+       "ends with status 2\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    dir.write("hurdat.txt", without_line(c.line));
+    const Outcome got = tidy(dir, {"hurdat.txt"}, nullptr);
+    EXPECT_EQ(got.err, e2e::as_received(c.err));
+    EXPECT_EQ(got.status, 2);
+  }
+}

@@ -10,11 +10,12 @@
 
 #include "best/best.h"
 #include "best/card_layout.h"
-#include "check/card_shape.h"
 #include "check/misreading.h"
 #include "check/plausibility.h"
 #include "io/read.h"
 #include "io/unit.h"
+#include "reading/cards/card_shape.h"
+#include "reading/cards/card_step.h"
 #include "reading/cards/card_tabs.h"
 #include "reading/file_kind.h"
 #include "reading/positions.h"
@@ -91,43 +92,15 @@ void card_label(const reader_state &r, card_kind kind, int k, char *out, std::si
     std::snprintf(out, room, "the trailer card of %s", storm);
 }
 
-// The field that a line of that length ends before or inside, named: "the name", or
-// "its end" past the card's last field.
-void field_cut_by(card_kind kind, int length, char *label, std::size_t room) {
-  int slot;
-  for (int item = 1;; ++item) {
-    const card_field *f = field_of_item(kind, item, &slot);
-    if (f == nullptr) {
-      std::snprintf(label, room, "its end");
-      return;
-    }
-    if (first_column(*f, slot) + f->width - 1 > length) {
-      field_label(*f, slot, label, room);
-      return;
-    }
-  }
-}
-
-bool only_blanks(const char *bytes, int n) {
-  for (int i = 0; i < n; ++i)
-    if (bytes[i] != ' ' && bytes[i] != '\n') return false;
-  return true;
-}
-
 // A card whose first line ends before its fields, where the line after it is a card of its
 // own: the read takes that card for the rest of its fields, and the reading is out of step
 // from there. label names the field the line ends before, card the card.
 bool takes_next_card(reader_state &r, const held_card &c, const char *label, const char *card) {
-  const int next_start = c.view.length + 1;
-  const int held = static_cast<int>(sizeof c.bytes);
-  if (next_start >= held) return false;
-  const char *next = c.bytes + next_start;
-  const auto *lf = static_cast<const char *>(std::memchr(next, '\n', static_cast<std::size_t>(held - next_start)));
-  const int next_length = lf != nullptr ? static_cast<int>(lf - next) : held - next_start;
-  const card_shape shape = shape_of(next, next_length);
-  if (shape.kind != SHAPE_HEADER && shape.kind != SHAPE_DAILY) return false;
+  int next_length;
   char what[128];
-  shape_label(shape, next, next_length, what, sizeof what);
+  if (!next_line_card(c.bytes, static_cast<int>(sizeof c.bytes), c.view.length, &next_length, what, sizeof what))
+    return false;
+  const char *next = c.bytes + c.view.length + 1;
   char cause[512];
   std::snprintf(cause, sizeof cause,
                 "line %lld ends after %d columns, before %s: trakcsv takes the rest of %s from line %lld, which is %s",
@@ -143,27 +116,12 @@ void check_card_lines(reader_state &r, held_card &c, text_position end, bool end
   const long long lines = end.line - r.card_at.line + (ended_at_line_feed ? 0 : 1);
   char cause[256];
   const text_position line_start{r.card_at.line, 0};
-  if (lines <= 1) {
-    if (c.view.length > 0 && only_blanks(c.bytes, c.view.length) && r.kind == HEADER_CARD) {
-      c.view.blank = true;
-      std::snprintf(cause, sizeof cause,
-                    "a blank line of %d columns, which trakcsv reads as the header card of a storm of zeros (day "
-                    "count 0, a blank name): the next card is taken as its trailer card",
-                    c.view.length);
-      begin_misreading(r.misread, r.checks, line_start, cause, true);
-    }
-    return;
-  }
-  if (r.kind == HEADER_CARD && c.view.length < header_fields[5].column && only_blanks(c.bytes, c.view.length)) {
-    // Empty lines take a field each; enough of them make a whole card of zeros.
+  if (r.kind == HEADER_CARD && blank_header_card(c.bytes, c.view.length, r.card_at.line, lines, cause, sizeof cause)) {
     c.view.blank = true;
-    std::snprintf(cause, sizeof cause,
-                  "lines %lld-%lld are empty or blank, and trakcsv reads them as the header card of a storm of zeros "
-                  "(day count 0, a blank name): the next card is taken as its trailer card",
-                  r.card_at.line, r.card_at.line + lines - 1);
     begin_misreading(r.misread, r.checks, line_start, cause, true);
     return;
   }
+  if (lines <= 1) return;
   char card[128];
   card_label(r, r.kind, r.k, card, sizeof card);
   if (r.kind == TRAILER_CARD && only_blanks(c.bytes, c.view.length)) {
@@ -284,9 +242,6 @@ void predict_stop(reader_state &r, long long line, long long column, const char 
   quote_report();
 }
 
-// "the file is cut short, as by a download that did not finish".
-constexpr const char cut_short[] = "the file is cut short, as by a download that did not finish";
-
 // The fixes with rows of the storm being read, on its daily cards read before the card
 // in progress.
 long long rows_read_so_far(const reader_state &r, const ObservationTable &table) {
@@ -406,19 +361,12 @@ void report_end(reader_state &r) {
   if (end == start) {
     // A last trailer card with no line end after it, shorter than its fields or than every
     // trailer card before it.
-    constexpr int trailer_end = trailer_fields[0].column + trailer_fields[0].width - 1;
     if (r.storms == 0 || r.trailer_ended) return;
     char storm[128];
     storm_label(r.checks, storm, sizeof storm);
     const text_position last = position_of(r.positions, end);
     char shorter[96];
-    if (r.trailer_length < trailer_end)
-      std::snprintf(shorter, sizeof shorter, "after %d of the %d columns it reads", r.trailer_length, trailer_end);
-    else if (r.storms > 1 && r.trailer_length < r.trailer_shortest)
-      std::snprintf(shorter, sizeof shorter, "after %d columns where every trailer card before it has %d or more",
-                    r.trailer_length, r.trailer_shortest);
-    else
-      return;
+    if (!trailer_cut_short(r.storms, r.trailer_length, r.trailer_shortest, shorter, sizeof shorter)) return;
     diagnose(*r.d, last.line, last.column, SEVERITY_ERROR,
              "the file ends inside the trailer card of %s, %s, and with no line end: %s; trakcsv writes the storm "
              "and ends normally, and any storms after it are missing",

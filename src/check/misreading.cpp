@@ -6,59 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check/card_shape.h"
+#include "reading/cards/card_shape.h"
+#include "reading/cards/card_step.h"
 
 namespace {
 
 const char *fixes(long long n) { return n == 1 ? "fix" : "fixes"; }
-
-// Whether the card read as kind may be the card due: a card of another shape is not, nor a
-// trailer card with a header card joined to it.
-bool in_step(card_kind kind, const card_view &card, card_shape shape) {
-  switch (kind) {
-    case HEADER_CARD: return shape.kind != SHAPE_DAILY && shape.kind != SHAPE_TRAILER && shape.kind != SHAPE_OTHER;
-    case DAILY_CARD: return shape.kind != SHAPE_HEADER && shape.kind != SHAPE_TRAILER && shape.kind != SHAPE_OTHER;
-    case TRAILER_CARD:
-      return shape.kind != SHAPE_HEADER && shape.kind != SHAPE_DAILY &&
-             joined_header_column(card.bytes, card.length) == 0;
-  }
-  return true;
-}
-
-// Why the card read as kind is not the card due.
-void cause_of(const plausibility &p, card_kind kind, int k, const card_view &card, card_shape shape, char *out,
-              std::size_t room) {
-  const long long line = card.start.line;
-  char label[128];
-  shape_label(shape, card.bytes, card.length, label, sizeof label);
-  char storm[128];
-  storm_label(p, storm, sizeof storm);
-  if (kind == HEADER_CARD) {
-    std::snprintf(
-        out, room, "line %lld is %s, read as the header card of storm %d: %s", line, label, p.storm + 1,
-        shape.kind == SHAPE_DAILY ? "the header card of its storm is missing" : "no header card stands there");
-  } else if (kind == DAILY_CARD) {
-    std::snprintf(out, room,
-                  "line %lld is %s, read as daily card %d of %s: its day count %d is larger than its daily cards, or a "
-                  "daily card is missing",
-                  line, label, k, storm, p.day_count);
-  } else if (shape.kind == SHAPE_HEADER) {
-    std::snprintf(out, room, "line %lld is %s, read as the trailer card of %s: that storm's trailer card is missing",
-                  line, label, storm);
-  } else if (shape.kind == SHAPE_DAILY) {
-    std::snprintf(out, room,
-                  "line %lld is %s, read as the trailer card of %s: its day count %d is smaller than its daily cards",
-                  line, label, storm, p.day_count);
-  } else {
-    const int joined = joined_header_column(card.bytes, card.length);
-    char identity[64];
-    header_identity(card.bytes + joined - 1, card.length - joined + 1, identity, sizeof identity);
-    std::snprintf(out, room,
-                  "line %lld holds the trailer card of %s and, from column %d, the header card of a storm (%s): "
-                  "trakcsv reads the line as the trailer card alone",
-                  line, storm, joined, identity);
-  }
-}
 
 // A lost storm, named by its header card's bytes.
 void lose_storm(misreading &m, const char *bytes, int length) {
@@ -103,9 +56,12 @@ void follow_card(misreading &m, plausibility &p, card_kind kind, int k, const ca
     return;
   }
   if (!m.active) {
-    if (in_step(kind, card, shape)) return;
+    if (card_in_step(kind, card.bytes, card.length, shape)) return;
+    char storm[128];
+    storm_label(p, storm, sizeof storm);
     char cause[768];
-    cause_of(p, kind, k, card, shape, cause, sizeof cause);
+    out_of_step_cause(kind, k, card.bytes, card.length, card.start.line, shape, p.storm, storm, p.day_count, cause,
+                      sizeof cause);
     begin_misreading(m, p, card.start, cause, kind == HEADER_CARD);
   } else {
     ++m.cards;

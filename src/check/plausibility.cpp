@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reading/cards/card_step.h"
 #include "reading/windows_1252.h"
 #include "runtime/string.h"
 
@@ -229,10 +230,7 @@ const char *tidy_not_utf8(int byte) {
 }
 
 void storm_label(const plausibility &p, char *out, std::size_t room) {
-  if (p.name[0] == '\0')
-    std::snprintf(out, room, "storm %d (header card at line %lld)", p.storm, p.header_at.line);
-  else
-    std::snprintf(out, room, "storm %d (%s, header card at line %lld)", p.storm, p.name, p.header_at.line);
+  card_storm_label(p.storm, p.name, p.header_at.line, out, room);
 }
 
 double distance_km(double lat1, double lon1, double lat2, double lon2) {

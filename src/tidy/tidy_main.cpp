@@ -48,8 +48,8 @@ constexpr const char usage[] =
     "\n"
     "Exit status: 0 every file read, 2 a line that cannot be read (after the output before it;\n"
     "with --keep-going, after every other storm), an error read past (a storm id used twice,\n"
-    "a time that cannot be), a file that cannot be opened or is of another kind, a storm id\n"
-    "not in the files, or a wrong command line.\n";
+    "a time that cannot be, cards read out of step, a card file cut short), a file that cannot\n"
+    "be opened or is of another kind, a storm id not in the files, or a wrong command line.\n";
 
 void say_usage_error(const char *text, const char *argument) {
   st_printf("trakcsv-tidy: %s%s\nTry 'trakcsv-tidy --help' for more information.\n", text, argument);

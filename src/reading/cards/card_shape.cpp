@@ -1,8 +1,9 @@
 // Card shapes from the cards' columns: the date fields and the slots' stage flags, where the
 // card layout puts them.
-#include "check/card_shape.h"
+#include "reading/cards/card_shape.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "best/card_layout.h"
 
@@ -52,7 +53,10 @@ int trimmed_length(const char *bytes, int n) {
 
 }  // namespace
 
+static_assert(month_slash == 9 && day_slash == 12, "slashed_shape looks at the slashes' columns");
+
 card_shape shape_of(const char *bytes, int length) {
+  if (const shape_kind slashed = slashed_shape(bytes, length); slashed != SHAPE_OTHER) return {slashed, 0};
   if (length == 0) return {SHAPE_EMPTY, 0};
   bool blank = true;
   for (int i = 0; i < length && blank; ++i) blank = bytes[i] == ' ';
@@ -90,7 +94,11 @@ void shape_label(card_shape shape, const char *bytes, int length, char *out, std
 }
 
 int joined_header_column(const char *bytes, int length) {
-  // A header card joined after another card begins after that card's first columns.
+  // A header card joined after another card begins after that card's first columns; a line
+  // without a slash there holds none.
+  constexpr int first = trailer_fields[0].column + trailer_fields[0].width;
+  if (length < first || std::memchr(bytes + first - 1, '/', static_cast<std::size_t>(length - first + 1)) == nullptr)
+    return 0;
   for (int start = trailer_fields[0].column + trailer_fields[0].width; start + year_end - 1 <= length; ++start)
     if (header_date_at(bytes + start - 1, length - start + 1, 0)) return start;
   return 0;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 enum shape_kind {
   SHAPE_EMPTY,    // nothing before the line end
@@ -22,6 +24,32 @@ struct card_shape {
 
 // The shape of a line's bytes (without its line feed).
 card_shape shape_of(const char *bytes, int length);
+
+// A line with its date's first slash in place and long enough to hold the second: a header
+// or a daily card by the second alone, as shape_of tells it; SHAPE_OTHER for any other
+// line, whose shape takes shape_of.
+inline shape_kind slashed_shape(const char *bytes, int length) {
+  if (length < 12 || bytes[8] != '/') return SHAPE_OTHER;
+  return bytes[11] == '/' ? SHAPE_HEADER : SHAPE_DAILY;
+}
+
+// The same for a line whose bytes are held n of them from its start, its line end not
+// looked for: a line feed among the date's columns makes it SHAPE_OTHER. Two loads, no
+// call, for a reader that looks at every card.
+inline shape_kind held_slashed_shape(const char *bytes, int n) {
+  if (n < 12 || bytes[8] != '/') return SHAPE_OTHER;
+  std::uint64_t first;
+  std::uint32_t rest;
+  std::memcpy(&first, bytes, sizeof first);
+  std::memcpy(&rest, bytes + sizeof first, sizeof rest);
+  first ^= 0x0a0a0a0a0a0a0a0aULL;
+  rest ^= 0x0a0a0a0aU;
+  // A byte that was a line feed is now 0.
+  if (((first - 0x0101010101010101ULL) & ~first & 0x8080808080808080ULL) != 0 ||
+      ((rest - 0x01010101U) & ~rest & 0x80808080U) != 0)
+    return SHAPE_OTHER;
+  return slashed_shape(bytes, 12);
+}
 
 // The line's shape in a diagnostic: "a daily card (07/13)", "the header card of a storm
 // (LEE, 08/28/2005)", "a daily card shifted one column right (07/13)", "a trailer card (TS)".
