@@ -46,11 +46,13 @@ struct reader_state {
 // The card's first bytes and its first line's length.
 struct held_card {
   char bytes[256];
+  int held;  // how many of them the file gave: fewer near its end
   card_view view;
 };
 
 void hold_card(reader_state &r, held_card &c) {
   const int n = bytes_at(r.positions, r.positions.card_start, static_cast<int>(sizeof c.bytes), c.bytes);
+  c.held = n;
   const auto *lf = static_cast<const char *>(std::memchr(c.bytes, '\n', static_cast<std::size_t>(n)));
   c.view.bytes = c.bytes;
   c.view.length = lf != nullptr ? static_cast<int>(lf - c.bytes) : n;
@@ -98,8 +100,7 @@ void card_label(const reader_state &r, card_kind kind, int k, char *out, std::si
 bool takes_next_card(reader_state &r, const held_card &c, const char *label, const char *card) {
   int next_length;
   char what[128];
-  if (!next_line_card(c.bytes, static_cast<int>(sizeof c.bytes), c.view.length, &next_length, what, sizeof what))
-    return false;
+  if (!next_line_card(c.bytes, c.held, c.view.length, &next_length, what, sizeof what)) return false;
   const char *next = c.bytes + c.view.length + 1;
   char cause[512];
   std::snprintf(cause, sizeof cause,
