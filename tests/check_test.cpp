@@ -190,8 +190,9 @@ std::vector<CheckCase> hurdat2_arrival_cases() {
       "them by their fields"};
   for (std::size_t i = 0; i < std::size(said); ++i) {
     const e2e::SpreadsheetForm &form = e2e::kSpreadsheetForms[i];
-    cases.push_back({form.name, e2e::spreadsheet_saved(kHurdat2Storm, form),
-                     kHurdat2Note + "t.trk:" + said[i] + "\n" + kHurdat2StormSummary, 0});
+    std::string expected = kHurdat2Note;
+    expected.append("t.trk:").append(said[i]).append("\n").append(kHurdat2StormSummary);
+    cases.push_back({form.name, e2e::spreadsheet_saved(kHurdat2Storm, form), expected, 0});
   }
   return cases;
 }
@@ -946,7 +947,9 @@ TEST(CheckHurdat2Cut, EveryCutIsStoppedOrFallsBetweenStorms) {
   dir.write("whole.txt", file);
   const std::string whole = run_fed(dir, {TRAKCSV_TIDY_BINARY}, file, Feed::kPath).out;
   // The line of each byte, and where each storm ends.
-  const auto line_of = [&](std::size_t at) { return 1 + std::count(file.begin(), file.begin() + at, '\n'); };
+  const auto line_of = [&](std::size_t at) {
+    return 1 + std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  };
   const std::size_t storm_ends[] = {file.find("CP02"), file.find("CP03"), file.size()};
   const auto check_cut = [&](const std::string &cut, std::size_t at, bool between) {
     SCOPED_TRACE("cut at byte " + std::to_string(at) + ":\n" + cut);

@@ -60,7 +60,8 @@ std::string joined(const row_field (&fields)[TIDY_COLUMNS]) {
     if (&field != fields) row += ',';
     std::string text;
     for (const char c : field.text) text += c == '"' ? std::string("\"\"") : std::string(1, c < ' ' ? ' ' : c);
-    if (field.kind == FIELD_TEXT && field.text.find_first_of(",\"") != std::string_view::npos) text = '"' + text + '"';
+    if (field.kind == FIELD_TEXT && field.text.find_first_of(",\"") != std::string_view::npos)
+      text = std::string(1, '"').append(text).append(1, '"');
     row += text;
   }
   return row + '\n';

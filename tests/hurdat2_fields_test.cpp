@@ -164,8 +164,9 @@ TEST_F(Hurdat2Fields, SpreadsheetFormsGiveTheRecordsOfTheFormattedReads) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string cell = form.numbers && i > 0 ? as_number(fields[i]) : fields[i];
         if (form.trimmed) cell = trimmed(cell);
-        if (form.quoted && !cell.empty()) cell = '"' + cell + '"';
-        out += (i > 0 ? std::string(1, form.separator) : "") + cell;
+        if (form.quoted && !cell.empty()) cell = std::string(1, '"').append(cell).append(1, '"');
+        if (i > 0) out += form.separator;
+        out += cell;
       }
       return out;
     };

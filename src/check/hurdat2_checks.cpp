@@ -87,7 +87,7 @@ void check_time(hurdat2_checks &c, const hurdat2_walk &w) {
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
              "the fix of %s at %s is %s the fix on the line before it: a storm's times increase", c.id,
              time_text(f).text, minutes == c.minutes ? "at the same time as" : "before");
-  else if (const std::int64_t gap = minutes - c.minutes; c.has_fix && gap > HURDAT2_GAP_LIMIT_HOURS * 60)
+  else if (const std::int64_t gap = minutes - c.minutes; c.has_fix && gap > std::int64_t{HURDAT2_GAP_LIMIT_HOURS} * 60)
     diagnose(*c.d, line, fix_column(reading, 1), SEVERITY_WARNING,
              "the fix of %s at %s is %lld hours%s after the fix on the line before it, where the published files "
              "have 6 hours at most: a date is probably mistyped, and trakcsv-tidy writes it as it is",

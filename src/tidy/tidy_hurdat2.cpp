@@ -37,9 +37,9 @@ struct tidy_steps {
     tidy_fix_of_line(w.fix, w.values, row);
     take_fix(*src.run, row);
   }
-  void storm_read(const hurdat2_walk & /*w*/) { end_storm(*src.run); }
+  void storm_read(const hurdat2_walk & /*w*/) const { end_storm(*src.run); }
   // With --keep-going, the stop said with what is left out; the storm's output dropped.
-  bool stopped(hurdat2_walk &w) {
+  bool stopped(hurdat2_walk &w) const {
     if (!src.run->keep_going) return false;
     static hurdat2_stop stop;
     tell_hurdat2_stop(w, stop);
@@ -52,7 +52,7 @@ struct tidy_steps {
     return true;
   }
 
-  [[gnu::noinline]] void impossible_time(const hurdat2_walk &w) {
+  [[gnu::noinline]] void impossible_time(const hurdat2_walk &w) const {
     static char what[512];
     const long long item = tell_impossible_time(w, what, sizeof what);
     say_error(src, w.line, w.reading.reading == READ_BY_FIELDS ? 0 : hurdat2_fix_fields[item - 1].column, "%s; %s",

@@ -52,8 +52,9 @@ inline std::string spreadsheet_saved(const std::string &text, const SpreadsheetF
       if (form.trimmed) cell = bare;
       if (form.numbers && i > 0 && !bare.empty() && bare.find_first_not_of("-0123456789") == std::string::npos)
         cell = std::to_string(std::stol(bare));
-      if (form.quoted && !cell.empty()) cell = '"' + cell + '"';
-      out += (i > 0 ? std::string(1, form.separator) : std::string()) + cell;
+      if (form.quoted && !cell.empty()) cell = std::string(1, '"').append(cell).append(1, '"');
+      if (i > 0) out += form.separator;
+      out += cell;
     }
     out += '\n';
   }

@@ -97,7 +97,7 @@ int joined_header_column(const char *bytes, int length) {
   // A header card joined after another card begins after that card's first columns; a line
   // without a slash there holds none.
   constexpr int first = trailer_fields[0].column + trailer_fields[0].width;
-  if (length < first || std::memchr(bytes + first - 1, '/', static_cast<std::size_t>(length - first + 1)) == nullptr)
+  if (length < first || std::memchr(bytes + first - 1, '/', static_cast<std::size_t>(length) - first + 1) == nullptr)
     return 0;
   for (int start = trailer_fields[0].column + trailer_fields[0].width; start + year_end - 1 <= length; ++start)
     if (header_date_at(bytes + start - 1, length - start + 1, 0)) return start;

@@ -49,24 +49,24 @@ enum status_strength : unsigned char { STATUS_OTHER, STATUS_DEPRESSION, STATUS_S
 // counts as STATUS_OTHER.
 struct status_code {
   std::string_view code;
-  status_strength strength;
   std::string_view meaning;
+  status_strength strength;
   bool older;  // an older release's code
 };
 inline constexpr status_code hurdat2_statuses[] = {
-    {"TD", STATUS_DEPRESSION, "tropical depression", false},
-    {"TS", STATUS_STORM, "tropical storm", false},
-    {"HU", STATUS_HURRICANE, "hurricane", false},
-    {"TY", STATUS_HURRICANE, "typhoon", true},
-    {"ST", STATUS_HURRICANE, "super typhoon", true},
-    {"SD", STATUS_DEPRESSION, "subtropical depression", false},
-    {"SS", STATUS_STORM, "subtropical storm", false},
-    {"EX", STATUS_OTHER, "extratropical", false},
-    {"ET", STATUS_OTHER, "extratropical", true},
-    {"PT", STATUS_OTHER, "post-tropical", true},
-    {"LO", STATUS_OTHER, "low", false},
-    {"WV", STATUS_OTHER, "tropical wave", false},
-    {"DB", STATUS_OTHER, "disturbance", false},
+    {"TD", "tropical depression", STATUS_DEPRESSION, false},
+    {"TS", "tropical storm", STATUS_STORM, false},
+    {"HU", "hurricane", STATUS_HURRICANE, false},
+    {"TY", "typhoon", STATUS_HURRICANE, true},
+    {"ST", "super typhoon", STATUS_HURRICANE, true},
+    {"SD", "subtropical depression", STATUS_DEPRESSION, false},
+    {"SS", "subtropical storm", STATUS_STORM, false},
+    {"EX", "extratropical", STATUS_OTHER, false},
+    {"ET", "extratropical", STATUS_OTHER, true},
+    {"PT", "post-tropical", STATUS_OTHER, true},
+    {"LO", "low", STATUS_OTHER, false},
+    {"WV", "tropical wave", STATUS_OTHER, false},
+    {"DB", "disturbance", STATUS_OTHER, false},
 };
 
 // The code's entry in the table, or none.
@@ -78,7 +78,7 @@ inline const status_code *find_status(const char (&status)[2]) {
 
 // The strength of every pair of capital letters, for a fix's status at a look-up.
 inline constexpr auto status_strengths = [] {
-  std::array<status_strength, 26 * 26> strengths{};
+  std::array<status_strength, std::size_t{26} * 26> strengths{};
   for (const status_code &s : hurdat2_statuses) strengths[(s.code[0] - 'A') * 26 + (s.code[1] - 'A')] = s.strength;
   return strengths;
 }();
