@@ -762,6 +762,18 @@ Prediction prediction_of(const std::string &out, const std::string &name) {
   return p;
 }
 
+// Where each error of a text stands: its "file:line:column" before ": error: ", a line each.
+std::string error_places(const std::string &text) {
+  std::string out;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (const std::size_t error = text.find(": error: ", start); error < end)
+      out.append(text, start, error - start).append("\n");
+    start = end + 1;
+  }
+  return out;
+}
+
 // A HURDAT2 file: the checker's prediction against what trakcsv-tidy does with it. Its
 // status is 2 wherever the checker finds an error; it says each error it reads past (in
 // the checker's words, with its own clause) and, where it stops, the checker's first stop.
@@ -783,7 +795,12 @@ void expect_tidy_agreement(const TempDir &dir, const std::string &track, Feed fe
     }
     said += error.substr(0, error.size() - 1) + "; trakcsv-tidy writes it and ends with status 2\n";
   }
-  EXPECT_EQ(got.err, e2e::as_received(said));
+  // trakcsv-tidy here is the build beside the tests: where the checker is the Windows build,
+  // its remedies are Windows's, and the errors are compared where they stand.
+  if (e2e::target().windows)
+    EXPECT_EQ(error_places(got.err), error_places(said));
+  else
+    EXPECT_EQ(got.err, said);
   EXPECT_EQ(count_rows(got.out), predicted.rows);
 
   const Outcome kept = run_fed(dir, {TRAKCSV_TIDY_BINARY, "--keep-going"}, track, feed);
@@ -801,9 +818,10 @@ void expect_tidy_agreement(const TempDir &dir, const std::string &track, Feed fe
   };
   std::string errors;
   for (const std::string &error : predicted.errors) errors += error;
-  std::string kept_err = kept.err;
-  if (e2e::target().windows) std::erase(kept_err, '\r');
-  EXPECT_EQ(messages(kept_err), messages(errors));
+  if (e2e::target().windows)
+    EXPECT_EQ(error_places(kept.err), error_places(errors));
+  else
+    EXPECT_EQ(messages(kept.err), messages(errors));
   EXPECT_EQ(count_rows(kept.out), predicted.kept_rows);
 }
 
@@ -837,19 +855,9 @@ void expect_agreement(const std::string &track, Feed feed = Feed::kPath) {
   const Outcome tidy = run_fed(dir, {TRAKCSV_TIDY_BINARY}, track, feed);
   EXPECT_EQ(tidy.status, predicted.has_errors ? 2 : 0) << tidy.err;
   if (!predicted.report.empty()) return;
-  const auto places = [](const std::string &text) {
-    std::string out;
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = text.find('\n', start);
-      if (const std::size_t error = text.find(": error: ", start); error < end)
-        out += text.substr(start, error - start) + "\n";
-      start = end + 1;
-    }
-    return out;
-  };
   std::string said = tidy.err;
   if (e2e::target().windows) std::erase(said, '\r');
-  EXPECT_EQ(places(said), places(std::string(predicted.errors.empty() ? "" : [&] {
+  EXPECT_EQ(error_places(said), error_places(std::string(predicted.errors.empty() ? "" : [&] {
               std::string all;
               for (const std::string &e : predicted.errors) all += e;
               return all;
