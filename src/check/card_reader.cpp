@@ -86,12 +86,7 @@ void say_kind(reader_state &r) {
 void card_label(const reader_state &r, card_kind kind, int k, char *out, std::size_t room) {
   char storm[96];
   storm_label(r.checks, storm, sizeof storm);
-  if (kind == HEADER_CARD)
-    std::snprintf(out, room, "the header card of storm %d", r.checks.storm + 1);
-  else if (kind == DAILY_CARD)
-    std::snprintf(out, room, "daily card %d of %s", k, storm);
-  else
-    std::snprintf(out, room, "the trailer card of %s", storm);
+  ::card_label(kind, k, r.checks.storm, storm, out, room);
 }
 
 // A card whose first line ends before its fields, where the line after it is a card of its

@@ -110,12 +110,7 @@ struct card_steps {
   void card_label(card_kind card, int daily, char *out, std::size_t room) const {
     char storm[96];
     card_storm_label(step.storm, step.name, step.header_line, storm, sizeof storm);
-    if (card == HEADER_CARD)
-      std::snprintf(out, room, "the header card of storm %d", step.storm + 1);
-    else if (card == DAILY_CARD)
-      std::snprintf(out, room, "daily card %d of %s", daily, storm);
-    else
-      std::snprintf(out, room, "the trailer card of %s", storm);
+    ::card_label(card, daily, step.storm, storm, out, room);
   }
   // The card's line against the card due, as the checker decides it. A header or daily
   // card with its date's slashes in place is in step by them, unless its line is cut

@@ -16,6 +16,15 @@ bool card_in_step(card_kind kind, const char *bytes, int length, card_shape shap
   return true;
 }
 
+void card_label(card_kind kind, int k, int storm, const char *label, char *out, std::size_t room) {
+  if (kind == HEADER_CARD)
+    std::snprintf(out, room, "the header card of storm %d", storm + 1);
+  else if (kind == DAILY_CARD)
+    std::snprintf(out, room, "daily card %d of %s", k, label);
+  else
+    std::snprintf(out, room, "the trailer card of %s", label);
+}
+
 void card_storm_label(int storm, const char *name, long long header_line, char *out, std::size_t room) {
   if (name[0] == '\0')
     std::snprintf(out, room, "storm %d (header card at line %lld)", storm, header_line);

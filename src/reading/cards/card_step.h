@@ -15,6 +15,11 @@ bool card_in_step(card_kind kind, const char *bytes, int length, card_shape shap
 // "storm 2 (ANA, header card at line 6)": name trimmed, empty for none.
 void card_storm_label(int storm, const char *name, long long header_line, char *out, std::size_t room);
 
+// The card named as both programs name it: "the header card of storm 3", "daily card 2 of
+// storm 2 (ANA, header card at line 6)", "the trailer card of storm 2 (…)"; storm is the
+// number of the storm read last, label its card_storm_label.
+void card_label(card_kind kind, int k, int storm, const char *label, char *out, std::size_t room);
+
 // Why the card at line, read as kind (daily card k), is not the card due; storm is the
 // number of the storm read last, label its card_storm_label, day_count its header's.
 void out_of_step_cause(card_kind kind, int k, const char *bytes, int length, long long line, card_shape shape,
